@@ -1,0 +1,25 @@
+# Turns the TARVO_* cache variables into the generated header <BuildSettings.h>.
+string(LENGTH "${TARVO_AES_KEY}" _key_len)
+string(LENGTH "${TARVO_AES_IV}" _iv_len)
+if(NOT _key_len EQUAL 64 OR NOT TARVO_AES_KEY MATCHES "^[0-9a-fA-F]+$")
+    message(FATAL_ERROR "TARVO_AES_KEY must be 64 hexadecimal digits")
+endif()
+if(NOT _iv_len EQUAL 32 OR NOT TARVO_AES_IV MATCHES "^[0-9a-fA-F]+$")
+    message(FATAL_ERROR "TARVO_AES_IV must be 32 hexadecimal digits")
+endif()
+
+set(TARVO_SERVER_CA_PEM "")
+if(TARVO_SERVER_CA_FILE)
+    if(NOT EXISTS "${TARVO_SERVER_CA_FILE}")
+        message(FATAL_ERROR "TARVO_SERVER_CA_FILE does not exist: ${TARVO_SERVER_CA_FILE}")
+    endif()
+    file(READ "${TARVO_SERVER_CA_FILE}" TARVO_SERVER_CA_PEM)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TARVO_SERVER_CA_FILE}")
+endif()
+string(REPLACE "," ";" _probe_list "${TARVO_PROBE_ENDPOINTS}")
+string(JOIN ";" TARVO_PROBE_ENDPOINTS_NORMALISED ${_probe_list})
+
+configure_file("${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in"
+               "${CMAKE_BINARY_DIR}/generated/BuildSettings.h" @ONLY)
+add_library(tarvo_build_settings INTERFACE)
+target_include_directories(tarvo_build_settings INTERFACE "${CMAKE_BINARY_DIR}/generated")

@@ -1,0 +1,36 @@
+# Shared compile options for every target of the project.
+function(tarvo_compile_options target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(TARVO_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+endfunction()
+
+# tarvo_library(name SOURCES ... DEPS ...): a static library of one subsystem folder.
+function(tarvo_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tarvo_compile_options(${name})
+endfunction()
+
+# tarvo_folder_library(name DEPS ...): every .cpp/.h under the current folder (recursively)
+# becomes the static library `name`; a folder with no sources yet gives an interface library,
+# so dependants link the same way before and after the folder fills up.
+function(tarvo_folder_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
+    set(_cpp ${_sources})
+    list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+    if(_cpp)
+        tarvo_library(${name} SOURCES ${_sources} DEPS ${ARG_DEPS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "navigation/DialogOverlay.h"
+#include "navigation/NavigationMiddleware.h"
+#include "navigation/RouteScope.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QStackedWidget;
+class User;
+class Navigator;
+
+// What a route's page factory gets: the argument it was opened with and the route's
+// dependency store.
+struct RouteContext {
+    QVariant argument;
+    RouteScope *scope = nullptr;
+    Navigator *navigator = nullptr;
+};
+
+struct RouteDefinition {
+    QString name;
+    std::function<QWidget *(const RouteContext &)> page;
+    // Registers the route's controllers in its scope before the page is built.
+    std::function<void(RouteScope &)> binding;
+    QList<std::shared_ptr<NavigationMiddleware>> middlewares;
+};
+
+// The navigation layer and global context: the window's stack of routes, the dialogs over
+// it, and the shared User that controllers reach without a screen of their own.
+class Navigator : public QObject {
+    Q_OBJECT
+public:
+    // `host` is the window area that routes and dialogs fill.
+    Navigator(QWidget *host, User *user, QObject *parent = nullptr);
+    ~Navigator() override;
+
+    // The navigator of the running application (the most recent one constructed).
+    static Navigator *global();
+
+    void setRoutes(QList<RouteDefinition> routes);
+
+    // Replaces the whole stack with `route`; every dialog is removed.
+    void offAllNamed(const QString &route, const QVariant &argument = {});
+    // Pushes `route` on top of the current one.
+    void toNamed(const QString &route, const QVariant &argument = {});
+    // Closes the top dialog; otherwise the top route when one lies below it; otherwise nothing.
+    void back();
+
+    // True while a dialog opened through openNavigationDialog() (the loading dialog) is open.
+    [[nodiscard]] bool isOverlayOpen() const;
+
+    // Opens a dialog over the whole host. With options.navigationOverlay it counts for
+    // isOverlayOpen(). The overlay closes through back() (or offAllNamed()).
+    DialogOverlay *openDialog(QWidget *card, const DialogOptions &options);
+
+    [[nodiscard]] int dialogCount() const;
+    [[nodiscard]] DialogOverlay *topDialog() const;
+    [[nodiscard]] QStringList routeStack() const;
+    [[nodiscard]] QString currentRoute() const;
+    [[nodiscard]] QWidget *currentPage() const;
+    [[nodiscard]] QWidget *host() const { return m_host; }
+    [[nodiscard]] User &user() const { return *m_user; }
+
+Q_SIGNALS:
+    void routeChanged(const QString &route);
+    void dialogsChanged();
+
+private:
+    struct Entry {
+        QString name;
+        QPointer<QWidget> page;
+        QList<std::shared_ptr<NavigationMiddleware>> middlewares;
+    };
+
+    const RouteDefinition *resolve(const QString &name) const;
+    std::optional<Entry> build(const QString &name, const QVariant &argument);
+    void dispose(Entry &entry);
+    void closeDialog(DialogOverlay *overlay);
+    void showTop();
+
+    QWidget *m_host;
+    User *m_user;
+    QStackedWidget *m_stack;
+    QList<RouteDefinition> m_routes;
+    QList<Entry> m_entries;
+    QList<QPointer<DialogOverlay>> m_dialogs;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <typeinfo>
+
+// The dependency store of one visit to a route: bindings register controllers here to be
+// made on first use, and they are destroyed with the route's page when it leaves the stack.
+class RouteScope : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    template <typename T>
+    void lazyPut(std::function<T *()> factory)
+    {
+        m_factories.insert(key<T>(), [factory]() -> QObject * { return factory(); });
+    }
+
+    // The registered instance, made now if this is the first request; nullptr if T was
+    // never registered.
+    template <typename T>
+    T *find()
+    {
+        const QByteArray k = key<T>();
+        if (QObject *existing = m_instances.value(k))
+            return static_cast<T *>(existing);
+        const auto factory = m_factories.value(k);
+        if (!factory)
+            return nullptr;
+        QObject *made = factory();
+        made->setParent(this);
+        m_instances.insert(k, made);
+        return static_cast<T *>(made);
+    }
+
+    template <typename T>
+    [[nodiscard]] bool isCreated() const
+    {
+        return m_instances.contains(key<T>());
+    }
+
+private:
+    template <typename T>
+    static QByteArray key()
+    {
+        return QByteArray(typeid(T).name());
+    }
+
+    QHash<QByteArray, std::function<QObject *()>> m_factories;
+    QHash<QByteArray, QObject *> m_instances;
+};
