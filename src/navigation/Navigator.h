@@ -15,6 +15,7 @@
 
 class QStackedWidget;
 class User;
+struct PlatformServices;
 class Navigator;
 
 // What a route's page factory gets: the argument it was opened with and the route's
@@ -68,6 +69,9 @@ public:
     [[nodiscard]] QWidget *currentPage() const;
     [[nodiscard]] QWidget *host() const { return m_host; }
     [[nodiscard]] User &user() const { return *m_user; }
+    // The platform facilities of the running application (may be null in narrow tests).
+    [[nodiscard]] PlatformServices *services() const { return m_services; }
+    void setServices(PlatformServices *services) { m_services = services; }
 
 Q_SIGNALS:
     void routeChanged(const QString &route);
@@ -88,6 +92,7 @@ private:
 
     QWidget *m_host;
     User *m_user;
+    PlatformServices *m_services = nullptr;
     QStackedWidget *m_stack;
     QList<RouteDefinition> m_routes;
     QList<Entry> m_entries;

@@ -1,0 +1,7 @@
+#include "access/AuthController.h"
+
+QCoro::Task<bool> implementLoadSavedUser()
+{
+    // Nothing is remembered yet: the encrypted access-code store is not wired in.
+    co_return false;
+}

@@ -1,0 +1,36 @@
+#include "app/GetPagesRoute.h"
+
+#include "app/NoInternetPage.h"
+#include "app/PageReloadedMiddleware.h"
+#include "app/PendingPage.h"
+#include "app/SplashController.h"
+#include "app/SplashPage.h"
+#include "navigation/RouteNames.h"
+
+namespace {
+QList<std::shared_ptr<NavigationMiddleware>> reloaded()
+{
+    return {std::make_shared<PageReloadedMiddleware>()};
+}
+} // namespace
+
+const QList<RouteDefinition> &GetPagesRoute::pages()
+{
+    static const QList<RouteDefinition> table = {
+        {RouteNames::splash, [](const RouteContext &c) -> QWidget * { return new SplashPage(c); },
+         &SplashBinding::dependencies, {}},
+        {RouteNames::home, [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("homePage")); },
+         {}, reloaded()},
+        {RouteNames::qrScan, [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("qrScanPage")); },
+         {}, {}},
+        {RouteNames::login, [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("loginPage")); },
+         {}, reloaded()},
+        {RouteNames::noInternet, [](const RouteContext &) -> QWidget * { return new NoInternetPage; }, {}, {}},
+        {RouteNames::payment, [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("paymentPage")); },
+         {}, reloaded()},
+        {RouteNames::paymentHistory,
+         [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("paymentsHistoryPage")); }, {},
+         reloaded()},
+    };
+    return table;
+}

@@ -1,0 +1,18 @@
+#include "app/MainWindow.h"
+
+#include "ui/theme/MyThemes.h"
+
+#include <QIcon>
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Tarvo"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/images/icon.png")));
+    setMinimumSize(800, 600);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
+    setPalette(pal);
+    setAutoFillBackground(true);
+}

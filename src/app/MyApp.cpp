@@ -1,0 +1,94 @@
+#include "app/MyApp.h"
+
+#include "app/GetPagesRoute.h"
+#include "app/Localization.h"
+#include "app/MainWindow.h"
+#include "navigation/Navigator.h"
+#include "navigation/RouteNames.h"
+#include "payments/FilterController.h"
+#include "platform/QtWindowControl.h"
+#include "platform/ServiceRegistry.h"
+#include "platform/TcpConnectivityProbe.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/MyThemes.h"
+#include "ui/theme/Swatch.h"
+
+#include <BuildSettings.h>
+
+#include <QApplication>
+
+void setupSingletonClasses()
+{
+    singleton().registerLazySingleton<FilterController>([] { return std::make_unique<FilterController>(); });
+}
+
+QPalette MyApp::applicationPalette()
+{
+    const auto &theme = MyThemes::of();
+    const auto swatch = Swatch::generate(theme.primaryColor());
+    QPalette pal = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
+    pal.setColor(QPalette::Window, theme.primaryBackground());
+    pal.setColor(QPalette::WindowText, theme.primaryText());
+    pal.setColor(QPalette::Text, theme.primaryText());
+    pal.setColor(QPalette::ButtonText, theme.primaryText());
+    pal.setColor(QPalette::Highlight, swatch.value(500));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::Link, swatch.value(500));
+    pal.setColor(QPalette::LinkVisited, swatch.value(700));
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, swatch.value(400));
+    pal.setColor(QPalette::Midlight, swatch.value(100));
+    pal.setColor(QPalette::AlternateBase, swatch.value(50));
+    return pal;
+}
+
+MyApp::MyApp(PlatformServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_window(std::make_unique<MainWindow>())
+{
+    registerApplicationFonts();
+    if (auto *app = QCoreApplication::instance())
+        installPortugueseLocale(*app);
+    QApplication::setPalette(applicationPalette());
+    m_window->setPalette(applicationPalette());
+    m_window->setAutoFillBackground(true);
+
+    completeServices();
+    m_windowControl = std::make_unique<QtWindowControl>(m_window.get());
+    m_navigator = new Navigator(m_window.get(), &m_user, this);
+    m_navigator->setServices(&m_services);
+    m_navigator->setRoutes(GetPagesRoute::pages());
+}
+
+MyApp::~MyApp()
+{
+    // Pages go before the navigator and the User they point at.
+    m_window.reset();
+}
+
+void MyApp::completeServices()
+{
+    if (!m_services.connectivityProbe) {
+        PlatformServices::registerFacility("connectivity", [this] {
+            QString endpoints = QString::fromUtf8(BuildSettings::probeEndpoints);
+            const QString server = QString::fromUtf8(BuildSettings::serverAddress);
+            // Without a list of its own the probe asks the payment server itself.
+            if (endpoints.isEmpty() && !server.isEmpty())
+                endpoints = server.contains(QLatin1Char(':')) ? server : server + QStringLiteral(":443");
+            m_services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(ProbeEndpoint::parseList(endpoints));
+        });
+    }
+    if (!m_services.appVersion)
+        PlatformServices::registerFacility("app version", [this] { m_services.appVersion = std::make_unique<QtAppVersion>(); });
+}
+
+void MyApp::start()
+{
+    m_windowControl->ensureInitialized();
+    m_navigator->offAllNamed(RouteNames::splash);
+    WindowControl *control = m_windowControl.get();
+    m_windowControl->waitUntilReadyToShow(WindowOptions{}, [control] {
+        control->show();
+        control->focus();
+    });
+}

@@ -1,0 +1,20 @@
+#include "app/PendingPage.h"
+
+#include "ui/components/WindowsBar.h"
+#include "ui/theme/MyThemes.h"
+
+#include <QVBoxLayout>
+
+PendingPage::PendingPage(const QString &objectName, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
+    setPalette(pal);
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new WindowsBar(this));
+    column->addStretch(1);
+}

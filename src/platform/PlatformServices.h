@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/AppVersion.h"
+#include "platform/ConnectivityProbe.h"
+#include "platform/WindowControl.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The outside facilities the application relies on. The root wires the real ones; tests
+// replace a member where this machine lacks the real thing.
+struct PlatformServices {
+    std::unique_ptr<ConnectivityProbe> connectivityProbe;
+    std::unique_ptr<AppVersion> appVersion;
+
+    // Registers one facility: runs `make`, and when it throws prints one console line naming
+    // the facility; the other facilities are registered all the same. Returns success.
+    static bool registerFacility(const char *name, const std::function<void()> &make);
+};

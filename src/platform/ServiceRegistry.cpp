@@ -1,0 +1,7 @@
+#include "platform/ServiceRegistry.h"
+
+ServiceRegistry &singleton()
+{
+    static ServiceRegistry registry;
+    return registry;
+}

@@ -1,0 +1,39 @@
+#include "ui/components/FittedImage.h"
+
+#include <QPainter>
+
+FittedImage::FittedImage(const QString &resource, QWidget *parent)
+    : QWidget(parent)
+    , m_pixmap(resource)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void FittedImage::setMaximumImageHeight(int px)
+{
+    m_maxHeight = px;
+    update();
+}
+
+QRect FittedImage::imageRect() const
+{
+    if (m_pixmap.isNull() || width() <= 0 || height() <= 0)
+        return {};
+    QSize box = size();
+    if (m_maxHeight >= 0)
+        box.setHeight(std::min(box.height(), m_maxHeight));
+    const QSize drawn = m_pixmap.size().scaled(box, Qt::KeepAspectRatio);
+    QRect r(QPoint(0, 0), drawn);
+    r.moveCenter(rect().center());
+    return r;
+}
+
+void FittedImage::paintEvent(QPaintEvent *)
+{
+    const QRect r = imageRect();
+    if (r.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(r, m_pixmap);
+}

@@ -1,0 +1,226 @@
+#include "ui/components/WindowsBar.h"
+
+#include "ui/theme/MyThemes.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+
+CaptionButton::CaptionButton(Glyph glyph, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_glyph(glyph)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_Hover);
+}
+
+void CaptionButton::setGlyph(Glyph glyph)
+{
+    if (glyph == m_glyph)
+        return;
+    m_glyph = glyph;
+    update();
+}
+
+void CaptionButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CaptionButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void CaptionButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const bool close = m_glyph == Glyph::Close;
+    QColor glyphColor = MyThemes::of().primaryText();
+    if (isDown() || m_hovered) {
+        QColor bg = close ? QColor(0xC4, 0x2B, 0x1C) : QColor(0, 0, 0, isDown() ? 46 : 23);
+        if (close && isDown())
+            bg = bg.lighter(115);
+        p.fillRect(rect(), bg);
+        if (close)
+            glyphColor = Qt::white;
+    }
+    QPen pen(glyphColor, 1.0);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = QRectF(rect()).center();
+    const qreal s = 5; // half of the 10 px glyph box
+    switch (m_glyph) {
+    case Glyph::Minimize:
+        p.drawLine(QPointF(c.x() - s, c.y()), QPointF(c.x() + s, c.y()));
+        break;
+    case Glyph::Maximize:
+        p.drawRect(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s));
+        break;
+    case Glyph::Restore:
+        p.drawRect(QRectF(c.x() - s, c.y() - s + 2, 2 * s - 2, 2 * s - 2));
+        p.drawLine(QPointF(c.x() - s + 2, c.y() - s + 2), QPointF(c.x() - s + 2, c.y() - s));
+        p.drawLine(QPointF(c.x() - s + 2, c.y() - s), QPointF(c.x() + s, c.y() - s));
+        p.drawLine(QPointF(c.x() + s, c.y() - s), QPointF(c.x() + s, c.y() + s - 2));
+        p.drawLine(QPointF(c.x() + s, c.y() + s - 2), QPointF(c.x() + s - 2, c.y() + s - 2));
+        break;
+    case Glyph::Close:
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.drawLine(QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() + s));
+        p.drawLine(QPointF(c.x() - s, c.y() + s), QPointF(c.x() + s, c.y() - s));
+        break;
+    }
+}
+
+WindowsBar::WindowsBar(QWidget *parent)
+    : QWidget(parent)
+    , m_minimize(new CaptionButton(CaptionButton::Glyph::Minimize, this))
+    , m_maximize(new CaptionButton(CaptionButton::Glyph::Maximize, this))
+    , m_close(new CaptionButton(CaptionButton::Glyph::Close, this))
+{
+    setObjectName(QStringLiteral("windowsBar"));
+    setFixedHeight(barHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_minimize->setObjectName(QStringLiteral("windowsBarMinimize"));
+    m_maximize->setObjectName(QStringLiteral("windowsBarMaximize"));
+    m_close->setObjectName(QStringLiteral("windowsBarClose"));
+    m_minimize->setToolTip(QStringLiteral("Minimizar"));
+    m_maximize->setToolTip(QStringLiteral("Maximizar"));
+    m_close->setToolTip(QStringLiteral("Fechar"));
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("windowsBarIcon"));
+    const QPixmap pm(QStringLiteral(":/assets/images/icon.png"));
+    if (!pm.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap scaled = pm.scaledToHeight(qRound(14 * dpr), Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        icon->setPixmap(scaled);
+    }
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto *title = new QLabel(QStringLiteral("Tarvo"), this);
+    title->setObjectName(QStringLiteral("windowsBarTitle"));
+    const auto &theme = MyThemes::of();
+    title->setFont(theme.bodyText1().font());
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::WindowText, theme.primaryText());
+    title->setPalette(pal);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(icon);
+    row->addSpacing(10);
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(m_minimize);
+    row->addWidget(m_maximize);
+    row->addWidget(m_close);
+
+    connect(m_minimize, &QAbstractButton::clicked, this, [this] {
+        QWidget *w = window();
+        if (w->isMinimized())
+            w->showNormal();
+        else
+            w->showMinimized();
+    });
+    connect(m_maximize, &QAbstractButton::clicked, this, &WindowsBar::toggleMaximized);
+    connect(m_close, &QAbstractButton::clicked, this, [this] { window()->close(); });
+}
+
+void WindowsBar::toggleMaximized()
+{
+    QWidget *w = window();
+    if (w->isMaximized())
+        w->showNormal();
+    else
+        w->showMaximized();
+    syncWithWindowState();
+}
+
+void WindowsBar::syncWithWindowState()
+{
+    const bool maximized = window()->isMaximized();
+    m_maximize->setGlyph(maximized ? CaptionButton::Glyph::Restore : CaptionButton::Glyph::Maximize);
+    m_maximize->setToolTip(maximized ? QStringLiteral("Restaurar") : QStringLiteral("Maximizar"));
+}
+
+void WindowsBar::showEvent(QShowEvent *event)
+{
+    QWidget *w = window();
+    if (w != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = w;
+        w->installEventFilter(this);
+    }
+    syncWithWindowState();
+    QWidget::showEvent(event);
+}
+
+bool WindowsBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+        syncWithWindowState();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowsBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_manualMove = false;
+    QWindow *handle = window()->windowHandle();
+    if (handle && handle->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    // No window manager support (bare X server, offscreen): move the window ourselves.
+    if (!window()->isMaximized()) {
+        m_manualMove = true;
+        m_pressGlobal = event->globalPosition().toPoint();
+        m_windowAtPress = window()->pos();
+    }
+    event->accept();
+}
+
+void WindowsBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_manualMove && (event->buttons() & Qt::LeftButton)) {
+        window()->move(m_windowAtPress + (event->globalPosition().toPoint() - m_pressGlobal));
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void WindowsBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_manualMove = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void WindowsBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_manualMove = false;
+        toggleMaximized();
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
