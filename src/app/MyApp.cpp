@@ -16,6 +16,7 @@
 #include <BuildSettings.h>
 
 #include <QApplication>
+#include <QStyle>
 
 void setupSingletonClasses()
 {

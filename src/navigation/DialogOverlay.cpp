@@ -48,11 +48,11 @@ void DialogOverlay::relayout()
     if (!m_card)
         return;
     const QRect area = rect().adjusted(m_options.margin, m_options.margin, -m_options.margin, -m_options.margin);
-    const QSize hint = m_card->sizeHint().expandedTo(m_card->minimumSizeHint());
+    const QSize hint = m_card->sizeHint().expandedTo(m_card->minimumSizeHint()).expandedTo(m_card->minimumSize());
     const int w = std::clamp(hint.width(), 0, std::max(0, area.width()));
     int h = m_card->hasHeightForWidth() ? m_card->heightForWidth(w) : hint.height();
     h = std::clamp(h, 0, std::max(0, area.height()));
-    QRect r(0, 0, w, h);
+    QRect r(0, 0, std::max(w, m_card->minimumWidth()), std::max(h, m_card->minimumHeight()));
     r.moveCenter(area.center());
     m_card->setGeometry(r);
 }

@@ -1,0 +1,86 @@
+#include "app/NoInternetPage.h"
+
+#include "navigation/Navigator.h"
+#include "navigation/RouteNames.h"
+#include "ui/components/WindowsBar.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/MyThemes.h"
+#include "ui/theme/ScreenSize.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NoInternetPage::NoInternetPage(QWidget *parent)
+    : QWidget(parent)
+    , m_icon(new QLabel)
+    , m_content(new QWidget)
+{
+    setObjectName(QStringLiteral("noInternetPage"));
+    const auto &theme = MyThemes::of();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme.primaryBackground());
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_icon->setObjectName(QStringLiteral("noInternetIcon"));
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setText(MaterialIcons::text(MaterialIcons::wifiOff));
+    QPalette iconPal = m_icon->palette();
+    iconPal.setColor(QPalette::WindowText, theme.primaryColor());
+    m_icon->setPalette(iconPal);
+
+    auto *message = new QLabel(QStringLiteral("Sem conexão com internet!"));
+    message->setObjectName(QStringLiteral("noInternetMessage"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    message->setFont(theme.title2().font());
+    QPalette msgPal = message->palette();
+    msgPal.setColor(QPalette::WindowText, theme.primaryColor());
+    message->setPalette(msgPal);
+
+    auto *reload = new QPushButton(QStringLiteral("Recarregar"));
+    reload->setObjectName(QStringLiteral("reloadButton"));
+    reload->setFixedSize(150, 45);
+    connect(reload, &QPushButton::clicked, this, [] {
+        if (auto *nav = Navigator::global())
+            nav->offAllNamed(RouteNames::splash);
+    });
+
+    auto *inner = new QVBoxLayout(m_content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    inner->addWidget(m_icon);
+    inner->addWidget(message);
+    inner->addSpacing(15);
+    inner->addWidget(reload, 0, Qt::AlignHCenter);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new WindowsBar(this));
+    column->addStretch(1);
+    column->addWidget(m_content);
+    column->addStretch(1);
+}
+
+void NoInternetPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const double w = ScreenSize::getDeviceWidth(this);
+    const double h = ScreenSize::getDeviceHeight(this);
+    const int iconPx = int(h * 0.20);
+    m_icon->setFont(MaterialIcons::font(iconPx));
+    m_icon->setFixedHeight(iconPx);
+    const int side = int(w * 0.05);
+    m_content->setContentsMargins(side, 0, side, 0);
+}
+
+void NoInternetPage::mousePressEvent(QMouseEvent *event)
+{
+    // A tap outside the controls takes the keyboard focus away from whatever had it.
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}

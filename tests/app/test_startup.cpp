@@ -1,0 +1,155 @@
+#include "app/MainWindow.h"
+#include "app/MyApp.h"
+#include "navigation/Navigator.h"
+#include "navigation/RouteNames.h"
+#include "platform/TcpConnectivityProbe.h"
+#include "ui/components/WindowsBar.h"
+
+#include "TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+// A free loopback port: listen on an ephemeral one, then let it go.
+quint16 freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+PlatformServices probingPort(quint16 port)
+{
+    PlatformServices services;
+    services.connectivityProbe =
+        std::make_unique<TcpConnectivityProbe>(QList<ProbeEndpoint>{{QStringLiteral("127.0.0.1"), port}});
+    return services;
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnvironment> m_env;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        QApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+        setupSingletonClasses();
+    }
+
+    void noConnectionThenReloadWithNetworkBack()
+    {
+        const quint16 port = freePort();
+        MyApp app(probingPort(port));
+        app.start();
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::noInternet);
+        QVERIFY(!app.user().appVersion.has_value()); // the version is recorded only with a connection
+        QCOMPARE(app.window()->findChild<QLabel *>(QStringLiteral("noInternetMessage"))->text(),
+                 QStringLiteral("Sem conexão com internet!"));
+
+        QTcpServer network;
+        QVERIFY(network.listen(QHostAddress::LocalHost, port));
+        auto *reload = app.navigator().currentPage()->findChild<QAbstractButton *>(QStringLiteral("reloadButton"));
+        QVERIFY(reload);
+        QTest::mouseClick(reload, Qt::LeftButton);
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        QCOMPARE(app.navigator().routeStack().size(), 1);
+        QCOMPARE(app.user().appVersion.value_or(QString()), QStringLiteral("9.8.7"));
+        QVERIFY(!app.user().accessCode.has_value());
+    }
+
+    void connectedWithNothingRememberedGoesToLogin()
+    {
+        QTcpServer network;
+        QVERIFY(network.listen(QHostAddress::LocalHost, 0));
+        MyApp app(probingPort(network.serverPort()));
+        app.start();
+        QCOMPARE(app.navigator().currentRoute(), RouteNames::splash);
+        QVERIFY(app.navigator().currentPage()->findChild<QWidget *>(QStringLiteral("splashDots")));
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        QCOMPARE(app.user().appVersion.value_or(QString()), QStringLiteral("9.8.7"));
+    }
+
+    void unknownRouteRunsTheFlowAgain()
+    {
+        QTcpServer network;
+        QVERIFY(network.listen(QHostAddress::LocalHost, 0));
+        MyApp app(probingPort(network.serverPort()));
+        app.start();
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        app.navigator().offAllNamed(QStringLiteral("/nowhere"));
+        QCOMPARE(app.navigator().currentRoute(), RouteNames::splash);
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+    }
+
+    void windowIsFramelessNormalAndAtLeastMinimum()
+    {
+        MyApp app(probingPort(freePort()));
+        app.window()->setWindowState(Qt::WindowMaximized);
+        app.start();
+        QTRY_VERIFY(app.window()->isVisible());
+        QVERIFY(!app.window()->isMaximized());
+        QVERIFY(app.window()->windowFlags() & Qt::FramelessWindowHint);
+        app.window()->resize(400, 300);
+        QVERIFY(app.window()->width() >= 800);
+        QVERIFY(app.window()->height() >= 600);
+        app.window()->resize(1280, 800);
+        QCOMPARE(app.window()->size(), QSize(1280, 800));
+    }
+
+    void titleBarButtonsFollowTheWindow()
+    {
+        MyApp app(probingPort(freePort()));
+        app.start();
+        QTRY_VERIFY(app.window()->isVisible());
+        QWidget *page = app.navigator().currentPage();
+        auto *maximize = page->findChild<CaptionButton *>(QStringLiteral("windowsBarMaximize"));
+        auto *minimize = page->findChild<CaptionButton *>(QStringLiteral("windowsBarMinimize"));
+        auto *bar = page->findChild<WindowsBar *>(QStringLiteral("windowsBar"));
+        QVERIFY(maximize && minimize && bar);
+
+        QTest::mouseClick(maximize, Qt::LeftButton);
+        QTRY_VERIFY(app.window()->isMaximized());
+        QCOMPARE(maximize->glyph(), CaptionButton::Glyph::Restore);
+        QTest::mouseClick(maximize, Qt::LeftButton);
+        QTRY_VERIFY(!app.window()->isMaximized());
+        QCOMPARE(maximize->glyph(), CaptionButton::Glyph::Maximize);
+
+        // A double click on the title area, and a change made outside the bar, are followed too.
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(60, 20));
+        QTRY_VERIFY(app.window()->isMaximized());
+        QCOMPARE(maximize->glyph(), CaptionButton::Glyph::Restore);
+        app.window()->showNormal();
+        QTRY_COMPARE(maximize->glyph(), CaptionButton::Glyph::Maximize);
+
+        QTest::mouseClick(minimize, Qt::LeftButton);
+        QTRY_VERIFY(app.window()->isMinimized());
+        minimize->click(); // pressed again while minimised: restores
+        QTRY_VERIFY(!app.window()->isMinimized());
+
+        QTest::mouseClick(page->findChild<CaptionButton *>(QStringLiteral("windowsBarClose")), Qt::LeftButton);
+        QTRY_VERIFY(!app.window()->isVisible());
+    }
+
+    void builtInTextsArePortuguese()
+    {
+        MyApp app(probingPort(freePort()));
+        QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.locale().standaloneMonthName(12), QStringLiteral("dezembro"));
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
