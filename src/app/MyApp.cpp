@@ -6,6 +6,7 @@
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
+#include "platform/QtPreferenceStore.h"
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
@@ -81,6 +82,10 @@ void MyApp::completeServices()
     }
     if (!m_services.appVersion)
         PlatformServices::registerFacility("app version", [this] { m_services.appVersion = std::make_unique<QtAppVersion>(); });
+    if (!m_services.preferenceStore) {
+        PlatformServices::registerFacility("preference store",
+                                           [this] { m_services.preferenceStore = std::make_unique<QtPreferenceStore>(); });
+    }
 }
 
 void MyApp::start()

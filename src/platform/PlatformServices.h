@@ -2,6 +2,7 @@
 
 #include "platform/AppVersion.h"
 #include "platform/ConnectivityProbe.h"
+#include "platform/PreferenceStore.h"
 #include "platform/WindowControl.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 struct PlatformServices {
     std::unique_ptr<ConnectivityProbe> connectivityProbe;
     std::unique_ptr<AppVersion> appVersion;
+    std::unique_ptr<PreferenceStore> preferenceStore;
 
     // Registers one facility: runs `make`, and when it throws prints one console line naming
     // the facility; the other facilities are registered all the same. Returns success.

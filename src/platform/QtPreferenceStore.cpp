@@ -1,0 +1,76 @@
+#include "platform/QtPreferenceStore.h"
+
+QtPreferenceStore::QtPreferenceStore() = default;
+
+QtPreferenceStore::QtPreferenceStore(QString filePath)
+    : m_filePath(std::move(filePath))
+{
+}
+
+QtPreferenceStore::~QtPreferenceStore() = default;
+
+std::unique_ptr<QSettings> QtPreferenceStore::load() const
+{
+    if (m_filePath.isEmpty())
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(organization),
+                                           QString::fromLatin1(application));
+    return std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+}
+
+QCoro::Task<> QtPreferenceStore::open()
+{
+    if (m_settings)
+        co_return;
+    auto settings = load();
+    if (settings->status() != QSettings::NoError)
+        throw PreferenceStoreError("the preference store could not be read");
+    m_settings = std::move(settings);
+}
+
+QSettings &QtPreferenceStore::settings()
+{
+    if (!m_settings)
+        throw PreferenceStoreError("the preference store is not open");
+    return *m_settings;
+}
+
+std::optional<QString> QtPreferenceStore::read(const QString &key) const
+{
+    if (!m_settings)
+        throw PreferenceStoreError("the preference store is not open");
+    const QVariant value = m_settings->value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
+void QtPreferenceStore::commit()
+{
+    QSettings &s = settings();
+    s.sync();
+    if (s.status() == QSettings::NoError)
+        return;
+    // QSettings keeps an error status for good; reading the file again gives a fresh object
+    // whose memory matches the disk, so no later read reports a change a restart would lose.
+    m_settings = load();
+    throw PreferenceStoreError("the preference store could not be written");
+}
+
+QCoro::Task<> QtPreferenceStore::write(QString key, QString value)
+{
+    settings().setValue(key, value);
+    commit();
+    co_return;
+}
+
+QCoro::Task<> QtPreferenceStore::remove(QString key)
+{
+    settings().remove(key);
+    commit();
+    co_return;
+}
+
+QString QtPreferenceStore::fileName() const
+{
+    return m_settings ? m_settings->fileName() : QString();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/PreferenceStore.h"
+
+#include <QSettings>
+
+#include <memory>
+
+// The preference store on QSettings: an INI file in the user's settings folder under the
+// application's names, or at an explicit path.
+class QtPreferenceStore final : public PreferenceStore {
+public:
+    static constexpr const char *organization = "Tarvo";
+    static constexpr const char *application = "Tarvo";
+
+    QtPreferenceStore();
+    // An INI file at `filePath` instead of the user's settings folder.
+    explicit QtPreferenceStore(QString filePath);
+    ~QtPreferenceStore() override;
+
+    QCoro::Task<> open() override;
+    [[nodiscard]] std::optional<QString> read(const QString &key) const override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    // Where the entries live on disk (empty before open()).
+    [[nodiscard]] QString fileName() const;
+
+private:
+    [[nodiscard]] std::unique_ptr<QSettings> load() const;
+    QSettings &settings();
+    // Flushes the change to disk; on failure memory goes back to what the disk holds and
+    // PreferenceStoreError is thrown.
+    void commit();
+
+    QString m_filePath;
+    std::unique_ptr<QSettings> m_settings;
+};
