@@ -1,44 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QSslCertificate>
-#include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
-#include <optional>
+
+#include "sandbox/SandboxTypes.h"
 
 namespace sandbox {
-
-// One scripted answer that replaces the next normal answer of an endpoint.
-struct ScriptedAnswer {
-    int status = 200;
-    QByteArray contentType = "application/json; charset=utf-8"; // empty = no Content-Type header
-    QByteArray body;
-    int delayMs = 0;             // answer after this delay (timer-based, never sleeps the server thread)
-    bool dropConnection = false; // close the connection without any answer
-};
-
-// What the server received, exactly as it arrived.
-struct ReceivedRequest {
-    QByteArray method;
-    QString path;
-    QByteArray rawQuery;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-};
-
-struct SandboxOptions {
-    quint16 port = 0;                       // 0 = ephemeral
-    std::optional<int> autoPayAfterSeconds; // off unless set
-    int generatedHistory = 0;               // >0: the first demo point of sale gets N generated charges
-    std::function<QDateTime()> clock;       // injectable "now" (UTC); default current time
-};
 
 class SandboxServerPrivate;
 
@@ -69,32 +39,7 @@ private:
     std::unique_ptr<SandboxServerPrivate> d;
 };
 
-class SandboxHostPrivate;
-
-// Runs a SandboxServer on its own QThread; start() blocks until it listens. All accessors are
-// thread-safe. This is what the app embeds and what tests can use.
-class SandboxHost
-{
-public:
-    explicit SandboxHost(SandboxOptions options = {});
-    ~SandboxHost();
-    SandboxHost(const SandboxHost &) = delete;
-    SandboxHost &operator=(const SandboxHost &) = delete;
-
-    bool start();
-    quint16 port() const;
-    QString address() const;
-    QUrl baseUrl() const;
-    QSslCertificate certificate() const;
-    QByteArray certificatePem() const;
-
-    void scriptNext(const QString &path, ScriptedAnswer answer);
-    QList<ReceivedRequest> receivedRequests() const;
-    void clearReceivedRequests();
-    bool markPaid(qint64 paymentId);
-
-private:
-    std::unique_ptr<SandboxHostPrivate> d;
-};
-
 } // namespace sandbox
+
+// The host that runs a server on a thread of its own is declared with it.
+#include "sandbox/SandboxHost.h"
