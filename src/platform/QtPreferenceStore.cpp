@@ -44,29 +44,36 @@ std::optional<QString> QtPreferenceStore::read(const QString &key) const
     return value.toString();
 }
 
-void QtPreferenceStore::commit()
+void QtPreferenceStore::commit(const QString &key, const std::optional<QString> &previous)
 {
     QSettings &s = settings();
     s.sync();
     if (s.status() == QSettings::NoError)
         return;
-    // QSettings keeps an error status for good; reading the file again gives a fresh object
-    // whose memory matches the disk, so no later read reports a change a restart would lose.
+    // Put memory back to what the disk holds, so no later read reports a change that a
+    // restart would lose. QSettings shares unsaved changes between objects on one file, so
+    // this is done by hand; a fresh object then drops the error status, which never resets.
+    if (previous)
+        s.setValue(key, *previous);
+    else
+        s.remove(key);
     m_settings = load();
     throw PreferenceStoreError("the preference store could not be written");
 }
 
 QCoro::Task<> QtPreferenceStore::write(QString key, QString value)
 {
+    const std::optional<QString> previous = read(key);
     settings().setValue(key, value);
-    commit();
+    commit(key, previous);
     co_return;
 }
 
 QCoro::Task<> QtPreferenceStore::remove(QString key)
 {
+    const std::optional<QString> previous = read(key);
     settings().remove(key);
-    commit();
+    commit(key, previous);
     co_return;
 }
 

@@ -29,9 +29,9 @@ public:
 private:
     [[nodiscard]] std::unique_ptr<QSettings> load() const;
     QSettings &settings();
-    // Flushes the change to disk; on failure memory goes back to what the disk holds and
+    // Flushes the change to disk; on failure `key` goes back to `previous` in memory and
     // PreferenceStoreError is thrown.
-    void commit();
+    void commit(const QString &key, const std::optional<QString> &previous);
 
     QString m_filePath;
     std::unique_ptr<QSettings> m_settings;
