@@ -1,7 +1,155 @@
 #include "access/AuthController.h"
 
+#include "access/LocalStorage.h"
+#include "model/DataError.h"
+#include "model/User.h"
+#include "navigation/Navigator.h"
+#include "navigation/RouteNames.h"
+#include "server/ResultMap.h"
+#include "server/UserApi.h"
+#include "ui/dialogs/AlertMessage.h"
+#include "ui/dialogs/LoadingAlert.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+const QString genericMessage = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
+
+RequestParameters loginParameters(const QString &accessCode)
+{
+    return {{QStringLiteral("access_code"), accessCode}};
+}
+
+// The point of sale's data when the answer accepts the code: "success" and a "data" object
+// without a "message". None for a rejection. Throws DataError when "success" comes with
+// something other than an object, which no accepted answer can be.
+std::optional<QJsonObject> acceptedData(const ResultMap &answer)
+{
+    if (!answer.success())
+        return std::nullopt;
+    const QJsonValue data = answer.data();
+    if (!data.isObject())
+        throw DataError(QStringLiteral("the sign-in answer's data is not an object"));
+    const QJsonObject object = data.toObject();
+    const QJsonValue message = object.value(QStringLiteral("message"));
+    if (!message.isUndefined() && !message.isNull())
+        return std::nullopt;
+    return object;
+}
+
+// The reason of a rejection: the result's "message", else the "message" of its "data".
+QString rejectionMessage(const ResultMap &answer)
+{
+    QJsonValue message = answer.value(QStringLiteral("message"));
+    if (message.isUndefined() || message.isNull())
+        message = answer.data().toObject().value(QStringLiteral("message"));
+    return message.isString() ? message.toString() : genericMessage;
+}
+
+// Fills the shared User; on any failure it is left exactly as it was.
+QCoro::Task<> signIn(QPointer<Navigator> nav, QString accessCode, QJsonObject data, bool keepConnected)
+{
+    const User before = nav->user();
+    try {
+        nav->user().setUserData(accessCode, data);
+        if (keepConnected)
+            co_await implementSaveAccessCodeDataLocally(accessCode);
+    } catch (...) {
+        if (nav)
+            nav->user() = before;
+        throw;
+    }
+}
+} // namespace
+
+QCoro::Task<> implementLogin(QString accessCode, bool keepConnected)
+{
+    QPointer<Navigator> nav(Navigator::global());
+    if (!nav)
+        co_return;
+    loadingAlert(QStringLiteral("Conectando..."));
+
+    QString message;
+    try {
+        const ResultMap answer = co_await implementAuthToLogin(loginParameters(accessCode));
+        if (!nav)
+            co_return;
+        if (const std::optional<QJsonObject> data = acceptedData(answer)) {
+            co_await signIn(nav, accessCode, *data, keepConnected);
+            if (!nav)
+                co_return;
+            nav->back();
+            nav->offAllNamed(RouteNames::home);
+            co_return;
+        }
+        message = rejectionMessage(answer);
+    } catch (...) {
+        // An answer the sign-in cannot use, or a code that could not be remembered: the
+        // operator is told and the waiting dialog does not stay up.
+        message = genericMessage;
+    }
+    if (!nav)
+        co_return;
+    nav->back();
+    co_await alertMessage(QStringLiteral("Erro ao validar código!"), message);
+    if (nav)
+        nav->back();
+}
+
 QCoro::Task<bool> implementLoadSavedUser()
 {
-    // Nothing is remembered yet: the encrypted access-code store is not wired in.
-    co_return false;
+    QPointer<Navigator> nav(Navigator::global());
+    if (!nav)
+        co_return false;
+
+    std::optional<QString> code;
+    try {
+        code = co_await implementGetAccessCodeDataLocally();
+    } catch (const DataError &) {
+        // Stored by a build with other cipher settings, or damaged: sign in by hand.
+        co_return false;
+    }
+    if (!code || code->isEmpty() || !nav)
+        co_return false;
+
+    const ResultMap answer = co_await implementAuthToLogin(loginParameters(*code));
+    if (!nav)
+        co_return false;
+    try {
+        const std::optional<QJsonObject> data = acceptedData(answer);
+        if (!data)
+            co_return false;
+        nav->user().setUserData(*code, *data);
+    } catch (const DataError &) {
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> implementLogout()
+{
+    QPointer<Navigator> nav(Navigator::global());
+    if (!nav)
+        co_return;
+    loadingAlert(QStringLiteral("Saindo..."));
+    nav->user().setUserLogout();
+    bool forgotten = true;
+    try {
+        co_await implementDeleteUserDataLocally();
+    } catch (...) {
+        forgotten = false;
+    }
+    if (!nav)
+        co_return;
+    nav->back();
+    nav->offAllNamed(RouteNames::login);
+    if (!forgotten) {
+        // The operator is signed out all the same, but must know the next start may sign
+        // this point of sale in again.
+        co_await alertMessage(QStringLiteral("Erro ao sair!"),
+                              QStringLiteral("Não foi possível apagar o código de acesso lembrado."));
+    }
 }

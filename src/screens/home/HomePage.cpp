@@ -1,0 +1,62 @@
+#include "screens/home/HomePage.h"
+
+#include "screens/home/SidebarX.h"
+#include "screens/home/SidebarXController.h"
+#include "screens/home/SidebarXItems.h"
+#include "ui/components/BottomBar.h"
+#include "ui/components/TapToUnfocus.h"
+#include "ui/components/WindowsBar.h"
+#include "ui/theme/MyThemes.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+HomePage::HomePage(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(new SidebarXController(0, true, this))
+    , m_pageArea(new QVBoxLayout)
+    , m_bottomBar(new BottomBar)
+{
+    setObjectName(QStringLiteral("homePage"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
+    setPalette(pal);
+    setAutoFillBackground(true);
+    TapToUnfocus::install(this);
+
+    m_sidebar = new SidebarX(m_controller, SidebarXItems::items(), SidebarXItems::footerItems());
+
+    m_pageArea->setContentsMargins(0, 0, 0, 0);
+    m_pageArea->setSpacing(0);
+    m_pageArea->addWidget(m_bottomBar);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_sidebar);
+    body->addLayout(m_pageArea, 1);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new WindowsBar(this));
+    column->addLayout(body, 1);
+
+    connect(m_controller, &SidebarXController::selectedIndexChanged, this, &HomePage::showPage);
+    showPage(m_controller->selectedIndex());
+}
+
+void HomePage::showPage(int index)
+{
+    const auto &pages = SidebarXItems::itemsWidgets();
+    // A footer entry ("Sair") has no page: the page on display stays until sign-out
+    // replaces the whole screen.
+    if (index < 0 || index >= pages.size())
+        return;
+    if (m_page) {
+        m_pageArea->removeWidget(m_page);
+        delete m_page;
+    }
+    m_page = pages.at(index)();
+    m_pageArea->insertWidget(0, m_page, 1);
+}
