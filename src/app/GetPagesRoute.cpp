@@ -6,6 +6,8 @@
 #include "app/SplashController.h"
 #include "app/SplashPage.h"
 #include "navigation/RouteNames.h"
+#include "screens/home/HomePage.h"
+#include "screens/login/LoginPage.h"
 
 namespace {
 QList<std::shared_ptr<NavigationMiddleware>> reloaded()
@@ -19,11 +21,11 @@ const QList<RouteDefinition> &GetPagesRoute::pages()
     static const QList<RouteDefinition> table = {
         {RouteNames::splash, [](const RouteContext &c) -> QWidget * { return new SplashPage(c); },
          &SplashBinding::dependencies, {}},
-        {RouteNames::home, [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("homePage")); },
+        {RouteNames::home, [](const RouteContext &) -> QWidget * { return new HomePage; },
          {}, reloaded()},
         {RouteNames::qrScan, [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("qrScanPage")); },
          {}, {}},
-        {RouteNames::login, [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("loginPage")); },
+        {RouteNames::login, [](const RouteContext &) -> QWidget * { return new LoginPage; },
          {}, reloaded()},
         {RouteNames::noInternet, [](const RouteContext &) -> QWidget * { return new NoInternetPage; }, {}, {}},
         {RouteNames::payment, [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("paymentPage")); },
