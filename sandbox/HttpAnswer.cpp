@@ -1,0 +1,88 @@
+#include "sandbox/HttpAnswer.h"
+
+#include <QJsonDocument>
+
+namespace sandbox {
+
+HttpAnswer HttpAnswer::json(int status, const QJsonObject &body)
+{
+    HttpAnswer answer;
+    answer.status = status;
+    answer.contentType = "application/json; charset=utf-8";
+    answer.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return answer;
+}
+
+HttpAnswer HttpAnswer::message(int status, const QString &message)
+{
+    return json(status, QJsonObject{{QStringLiteral("message"), message}});
+}
+
+HttpAnswer HttpAnswer::html(int status, const QByteArray &body)
+{
+    HttpAnswer answer;
+    answer.status = status;
+    answer.contentType = "text/html; charset=utf-8";
+    answer.body = body;
+    return answer;
+}
+
+QByteArray HttpAnswer::reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+namespace {
+
+// A header value never ends the header block early, whatever a test scripts into it.
+QByteArray headerValue(QByteArray value)
+{
+    return value.replace('\r', ' ').replace('\n', ' ');
+}
+
+} // namespace
+
+QByteArray HttpAnswer::toWire(bool closeAfter) const
+{
+    // Statuses that never carry a body: announcing one would desynchronise a kept-alive connection.
+    const bool bodyless = (status >= 100 && status < 200) || status == 204 || status == 304;
+    QByteArray wire = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    if (!contentType.isEmpty())
+        wire += "Content-Type: " + headerValue(contentType) + "\r\n";
+    if (!bodyless)
+        wire += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    for (const auto &[name, value] : headers)
+        wire += headerValue(name) + ": " + headerValue(value) + "\r\n";
+    wire += "Cache-Control: no-store\r\n";
+    if (closeAfter)
+        wire += "Connection: close\r\n";
+    wire += "\r\n";
+    if (!bodyless)
+        wire += body;
+    return wire;
+}
+
+} // namespace sandbox

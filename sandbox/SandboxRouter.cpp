@@ -1,0 +1,229 @@
+#include "sandbox/SandboxRouter.h"
+
+#include "sandbox/PayerPage.h"
+#include "sandbox/QueryString.h"
+#include "sandbox/SandboxStore.h"
+
+#include <QJsonObject>
+
+namespace sandbox {
+
+namespace {
+
+const QString MissingCode = QStringLiteral("Informe o código de acesso (parâmetro access_code).");
+const QString UnknownCode = QStringLiteral("Código de acesso inválido.");
+const QString MissingId = QStringLiteral("Informe o número da cobrança (parâmetro payment_id).");
+const QString BadId = QStringLiteral("Número da cobrança inválido: use apenas dígitos.");
+const QString UnknownId = QStringLiteral("Cobrança não encontrada.");
+
+bool isAsciiDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A parameter that is absent or empty counts as missing.
+std::optional<QString> required(const QueryString &query, const QString &key)
+{
+    std::optional<QString> value = query.value(key);
+    if (!value || value->isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+HttpAnswer methodNotAllowed(const QByteArray &allowed)
+{
+    HttpAnswer answer = HttpAnswer::message(405, QStringLiteral("Método não permitido."));
+    answer.headers.append({"Allow", allowed});
+    return answer;
+}
+
+} // namespace
+
+SandboxRouter::SandboxRouter(SandboxStore &store, QHash<QString, QByteArray> staticFiles,
+                             std::function<QDateTime()> clock)
+    : m_store(store)
+    , m_staticFiles(std::move(staticFiles))
+    , m_clock(std::move(clock))
+{
+}
+
+SandboxRouter::Amount SandboxRouter::parseAmount(const QString &text)
+{
+    Amount amount;
+    if (!isAsciiDigits(text)) {
+        amount.rejection = HttpAnswer::message(
+            422, QStringLiteral("Valor inválido: informe o valor em centavos, apenas com dígitos."));
+        return amount;
+    }
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first) == QLatin1Char('0'))
+        ++first;
+    const QString significant = text.mid(first);
+    if (significant.isEmpty()) {
+        amount.rejection = HttpAnswer::message(422, QStringLiteral("O valor da cobrança deve ser maior que zero."));
+        return amount;
+    }
+    // Fifteen digits (R$ 9,9 trilhões) is far beyond any limit and still fits in 64 bits.
+    if (significant.size() > 15) {
+        amount.rejection = HttpAnswer::message(422, QStringLiteral("Valor inválido: número grande demais."));
+        return amount;
+    }
+    amount.centavos = significant.toLongLong();
+    return amount;
+}
+
+std::optional<qint64> SandboxRouter::parseId(const QString &text)
+{
+    if (!isAsciiDigits(text))
+        return std::nullopt;
+    if (text.size() > 18)
+        return qint64(-1); // a number, but no charge has it
+    return text.toLongLong();
+}
+
+HttpAnswer SandboxRouter::answer(const Request &request) const
+{
+    const QString &path = request.path;
+    const QByteArray &method = request.method;
+    if (path == QLatin1String("/api/get-point-of-sale"))
+        return method == "GET" ? pointOfSale(request.rawQuery) : methodNotAllowed("GET");
+    if (path == QLatin1String("/api/pix-app"))
+        return method == "POST" ? createCharge(request.rawQuery) : methodNotAllowed("POST");
+    if (path == QLatin1String("/api/verify-transaction"))
+        return method == "GET" ? verify(request.rawQuery) : methodNotAllowed("GET");
+    if (path == QLatin1String("/sandbox/pay"))
+        return method == "POST" ? pay(request.rawQuery) : methodNotAllowed("POST");
+    if (path.startsWith(QLatin1String("/pay/")))
+        return payerPage(method, path.mid(5));
+    if (const auto file = m_staticFiles.constFind(path); file != m_staticFiles.cend()) {
+        if (method != "GET")
+            return methodNotAllowed("GET");
+        HttpAnswer answer;
+        answer.contentType = "image/png";
+        answer.body = file.value();
+        return answer;
+    }
+    return HttpAnswer::message(404, QStringLiteral("Página não encontrada."));
+}
+
+HttpAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const
+{
+    const QueryString query(rawQuery);
+    const std::optional<QString> code = required(query, QStringLiteral("access_code"));
+    if (!code)
+        return HttpAnswer::message(422, MissingCode);
+    const std::optional<QJsonObject> body = m_store.pointOfSaleJson(*code, m_clock());
+    if (!body)
+        return HttpAnswer::message(401, UnknownCode);
+    return HttpAnswer::json(200, *body);
+}
+
+HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const
+{
+    const QueryString query(rawQuery);
+    const std::optional<QString> code = required(query, QStringLiteral("access_code"));
+    if (!code)
+        return HttpAnswer::message(422, MissingCode);
+    const std::optional<QString> value = required(query, QStringLiteral("value"));
+    if (!value)
+        return HttpAnswer::message(422, QStringLiteral("Informe o valor da cobrança (parâmetro value)."));
+    if (!m_store.hasAccessCode(*code))
+        return HttpAnswer::message(401, UnknownCode);
+    const Amount amount = parseAmount(*value);
+    if (amount.rejection)
+        return *amount.rejection;
+
+    const SandboxStore::CreateResult created = m_store.createCharge(*code, amount.centavos, m_clock());
+    switch (created.kind) {
+    case SandboxStore::CreateResult::Kind::Created:
+        if (const auto body = m_store.creationJson(created.id))
+            return HttpAnswer::json(200, *body);
+        break;
+    case SandboxStore::CreateResult::Kind::OverLimit:
+        // A refusal the app shows as such: status 200 with "error" set.
+        return HttpAnswer::json(
+            200, QJsonObject{{QStringLiteral("error"), true},
+                             {QStringLiteral("message"),
+                              QStringLiteral("O valor excede o limite de %1 deste ponto de venda.")
+                                  .arg(PayerPage::money(created.limitCentavos))}});
+    case SandboxStore::CreateResult::Kind::UnknownCode:
+        return HttpAnswer::message(401, UnknownCode);
+    case SandboxStore::CreateResult::Kind::Failed:
+        break;
+    }
+    return HttpAnswer::message(422, QStringLiteral("Não foi possível gerar a cobrança para este valor."));
+}
+
+HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const
+{
+    const QueryString query(rawQuery);
+    const std::optional<QString> idText = required(query, QStringLiteral("payment_id"));
+    if (!idText)
+        return HttpAnswer::message(422, MissingId);
+    const std::optional<qint64> id = parseId(*idText);
+    if (!id)
+        return HttpAnswer::message(422, BadId);
+    const std::optional<bool> paid = m_store.isPaid(*id, m_clock());
+    if (!paid)
+        return HttpAnswer::message(404, UnknownId);
+    return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), *paid}});
+}
+
+HttpAnswer SandboxRouter::pay(const QByteArray &rawQuery) const
+{
+    const QueryString query(rawQuery);
+    const std::optional<QString> idText = required(query, QStringLiteral("payment_id"));
+    if (!idText)
+        return HttpAnswer::message(422, MissingId);
+    const std::optional<qint64> id = parseId(*idText);
+    if (!id)
+        return HttpAnswer::message(422, BadId);
+    m_store.isPaid(*id, m_clock()); // settle a due auto-payment first, so the answer is truthful
+    switch (m_store.markPaid(*id)) {
+    case SandboxStore::PayResult::Paid:
+        return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), true},
+                                                 {QStringLiteral("message"), QStringLiteral("Pagamento simulado.")}});
+    case SandboxStore::PayResult::AlreadyPaid:
+        return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), true},
+                                                 {QStringLiteral("message"), QStringLiteral("Cobrança já estava paga.")}});
+    case SandboxStore::PayResult::Canceled:
+        return HttpAnswer::message(409, QStringLiteral("Esta cobrança foi cancelada e não pode ser paga."));
+    case SandboxStore::PayResult::Unknown:
+        break;
+    }
+    return HttpAnswer::message(404, UnknownId);
+}
+
+HttpAnswer SandboxRouter::payerPage(const QByteArray &method, const QString &idText) const
+{
+    auto withPolicy = [](HttpAnswer answer) {
+        answer.headers.append({"Content-Security-Policy", PayerPage::contentSecurityPolicy()});
+        return answer;
+    };
+    const std::optional<qint64> id = parseId(idText);
+    if (!id)
+        return withPolicy(HttpAnswer::html(404, PayerPage::notFound()));
+    if (method == "POST") {
+        if (m_store.markPaid(*id) == SandboxStore::PayResult::Unknown)
+            return withPolicy(HttpAnswer::html(404, PayerPage::notFound()));
+        // Back to the page with a GET, so reloading it does not post again.
+        HttpAnswer answer;
+        answer.status = 303;
+        answer.headers.append({"Location", QStringLiteral("/pay/%1").arg(*id).toLatin1()});
+        return answer;
+    }
+    if (method != "GET")
+        return methodNotAllowed("GET, POST");
+    const std::optional<ChargeView> charge = m_store.view(*id, m_clock());
+    if (!charge)
+        return withPolicy(HttpAnswer::html(404, PayerPage::notFound()));
+    return withPolicy(HttpAnswer::html(200, PayerPage::render(*charge)));
+}
+
+} // namespace sandbox

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "sandbox/HttpAnswer.h"
+
+namespace sandbox {
+
+class SandboxStore;
+
+// Turns one request into its answer. Every parameter is untrusted: anything malformed gets a
+// 4xx answer with a Portuguese "message", never an exception.
+class SandboxRouter
+{
+public:
+    struct Request {
+        QByteArray method;
+        QString path;
+        QByteArray rawQuery;
+    };
+
+    SandboxRouter(SandboxStore &store, QHash<QString, QByteArray> staticFiles,
+                  std::function<QDateTime()> clock);
+
+    HttpAnswer answer(const Request &request) const;
+
+    // Digits only, no sign, no spaces: the amount in centavos (leading zeros allowed), or the
+    // answer that rejects it.
+    struct Amount {
+        qint64 centavos = 0;
+        std::optional<HttpAnswer> rejection;
+    };
+    static Amount parseAmount(const QString &text);
+    // A charge number; nothing when the text is not one (too long counts as unknown: -1).
+    static std::optional<qint64> parseId(const QString &text);
+
+private:
+    HttpAnswer pointOfSale(const QByteArray &rawQuery) const;
+    HttpAnswer createCharge(const QByteArray &rawQuery) const;
+    HttpAnswer verify(const QByteArray &rawQuery) const;
+    HttpAnswer pay(const QByteArray &rawQuery) const;
+    HttpAnswer payerPage(const QByteArray &method, const QString &idText) const;
+
+    SandboxStore &m_store;
+    QHash<QString, QByteArray> m_staticFiles;
+    std::function<QDateTime()> m_clock;
+};
+
+} // namespace sandbox

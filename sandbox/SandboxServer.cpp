@@ -1,0 +1,217 @@
+#include "sandbox/SandboxServer.h"
+
+#include "sandbox/CertificateMaker.h"
+#include "sandbox/DemoData.h"
+#include "sandbox/SandboxHttpServer.h"
+#include "sandbox/SandboxRouter.h"
+#include "sandbox/SandboxStore.h"
+
+#include <QHash>
+#include <QHttpServerRequest>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QQueue>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <atomic>
+
+namespace sandbox {
+
+namespace {
+
+// Enough for any test; a long-running standalone server does not grow without bound.
+constexpr qsizetype MaxRecordedRequests = 10'000;
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    default: return "UNKNOWN";
+    }
+}
+
+bool wantsClose(const QHttpServerRequest &request)
+{
+    return request.value("connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+class SandboxServerPrivate
+{
+public:
+    explicit SandboxServerPrivate(SandboxOptions opts)
+        : options(std::move(opts))
+        , clock(options.clock ? options.clock : [] { return QDateTime::currentDateTimeUtc(); })
+        , store(options.autoPayAfterSeconds)
+        , router(store, DemoData::staticFiles(), clock)
+    {
+        DemoData::seed(store, clock(), options.generatedHistory);
+    }
+
+    void handle(const QHttpServerRequest &request, QTcpSocket *socket);
+    static void send(QTcpSocket *socket, const QByteArray &wire, bool drop, bool closeAfter, int delayMs);
+
+    SandboxOptions options;
+    std::function<QDateTime()> clock;
+    SandboxStore store;
+    SandboxRouter router;
+    std::optional<CertificateMaker::Identity> identity;
+    SandboxHttpServer *http = nullptr;
+    std::atomic<quint16> port{0};
+
+    mutable QMutex mutex; // guards scripts and received
+    QHash<QString, QQueue<ScriptedAnswer>> scripts;
+    QList<ReceivedRequest> received;
+};
+
+void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    ReceivedRequest record;
+    record.method = methodName(request.method());
+    record.path = request.url().path();
+    record.rawQuery = request.url().query(QUrl::FullyEncoded).toUtf8();
+    record.headers = request.headers();
+    record.body = request.body();
+
+    std::optional<ScriptedAnswer> scripted;
+    {
+        QMutexLocker lock(&mutex);
+        received.append(record);
+        if (received.size() > MaxRecordedRequests)
+            received.removeFirst();
+        if (auto it = scripts.find(record.path); it != scripts.end() && !it->isEmpty())
+            scripted = it->dequeue();
+    }
+
+    const bool closeAfter = wantsClose(request);
+    if (scripted) {
+        HttpAnswer answer;
+        answer.status = scripted->status;
+        answer.contentType = scripted->contentType;
+        answer.body = scripted->body;
+        send(socket, answer.toWire(closeAfter), scripted->dropConnection, closeAfter, scripted->delayMs);
+        return;
+    }
+    const HttpAnswer answer = router.answer({record.method, record.path, record.rawQuery});
+    send(socket, answer.toWire(closeAfter), false, closeAfter, 0);
+}
+
+void SandboxServerPrivate::send(QTcpSocket *socket, const QByteArray &wire, bool drop, bool closeAfter,
+                                int delayMs)
+{
+    auto deliver = [socket = QPointer<QTcpSocket>(socket), wire, drop, closeAfter] {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (drop) {
+            socket->abort();
+            return;
+        }
+        socket->write(wire);
+        if (closeAfter)
+            socket->disconnectFromHost();
+    };
+    if (delayMs <= 0)
+        deliver();
+    else
+        QTimer::singleShot(delayMs, socket, deliver); // dies with the connection
+}
+
+SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<SandboxServerPrivate>(std::move(options)))
+{
+}
+
+SandboxServer::~SandboxServer() = default;
+
+bool SandboxServer::start()
+{
+    if (d->http)
+        return d->port != 0;
+    // The certificate's validity follows the real time: TLS peers check it against their own clock.
+    d->identity = CertificateMaker::make(QDateTime::currentDateTimeUtc());
+    if (!d->identity)
+        return false;
+    d->http = new SandboxHttpServer(
+        [p = d.get()](const QHttpServerRequest &request, QTcpSocket *socket) { p->handle(request, socket); },
+        this);
+    // Must come before listen(): afterwards the listener would stay plain HTTP.
+    d->http->sslSetup(d->identity->certificate, d->identity->key, QSsl::TlsV1_2OrLater);
+    const quint16 port = d->http->listen(QHostAddress::LocalHost, d->options.port);
+    if (port == 0) {
+        delete d->http;
+        d->http = nullptr;
+        return false;
+    }
+    d->store.setBaseUrl(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)));
+    d->port = port;
+    return true;
+}
+
+quint16 SandboxServer::port() const
+{
+    return d->port;
+}
+
+QString SandboxServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(d->port.load());
+}
+
+QUrl SandboxServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(d->port.load()));
+}
+
+QSslCertificate SandboxServer::certificate() const
+{
+    return d->port && d->identity ? d->identity->certificate : QSslCertificate();
+}
+
+QByteArray SandboxServer::certificatePem() const
+{
+    return d->port && d->identity ? d->identity->certificatePem : QByteArray();
+}
+
+void SandboxServer::scriptNext(const QString &path, ScriptedAnswer answer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->scripts[path].enqueue(std::move(answer));
+}
+
+QList<ReceivedRequest> SandboxServer::receivedRequests() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->received;
+}
+
+void SandboxServer::clearReceivedRequests()
+{
+    QMutexLocker lock(&d->mutex);
+    d->received.clear();
+}
+
+bool SandboxServer::markPaid(qint64 paymentId)
+{
+    const SandboxStore::PayResult result = d->store.markPaid(paymentId);
+    return result == SandboxStore::PayResult::Paid || result == SandboxStore::PayResult::AlreadyPaid;
+}
+
+QList<QPair<QString, QString>> SandboxServer::demoAccessCodes()
+{
+    return DemoData::accessCodes();
+}
+
+} // namespace sandbox

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace sandbox {
+
+// How a point of sale's logo is announced in "customer_logo".
+struct LogoRef {
+    enum class Kind { Served, Literal, Null };
+    Kind kind = Kind::Null;
+    QString text; // Served: a path on this server ("/static/…png"); Literal: sent as it stands
+};
+
+struct PointOfSale {
+    QString accessCode;
+    QString name;        // "point_of_sales_name"
+    QString fantasyName; // "fantasy_name"
+    LogoRef logo;
+    QString pixKey;
+    QString city;
+    qint64 limitCentavos = 10'000'000; // R$ 100.000,00
+};
+
+enum class ChargeStatus { Pending, Approved, Canceled };
+
+// The forms in which "created_at" is written, as other servers of this kind write it.
+enum class DateForm {
+    UtcMicros,  // 2023-05-04T13:20:00.000000Z
+    Naive,      // 2023-05-04 13:20:00 (local time, no zone)
+    PlusThree,  // 2023-05-04T16:20:00+03:00
+    MinusThree, // 2023-05-04T10:20:00-03:00
+    DateOnly,   // 2023-05-04
+};
+
+struct ChargeSeed {
+    qint64 centavos = 0;
+    ChargeStatus status = ChargeStatus::Pending;
+    QDateTime createdAt; // the instant; DateOnly forms are moved to the local midnight
+    DateForm dateForm = DateForm::UtcMicros;
+    bool priceAsText = false;   // "price" as "12.50" instead of 12.5
+    bool referenceOnly = false; // "transaction_reference" instead of "payment_id"
+};
+
+// A charge as the payer page shows it.
+struct ChargeView {
+    qint64 id = 0;
+    qint64 centavos = 0;
+    ChargeStatus status = ChargeStatus::Pending;
+    QDateTime createdAt;
+    QString merchantName;
+    QByteArray brCode;
+    QByteArray qrPng;
+};
+
+// Points of sale and their charges. Every member is safe to call from any thread.
+class SandboxStore
+{
+public:
+    enum class PayResult { Paid, AlreadyPaid, Canceled, Unknown };
+    struct CreateResult {
+        enum class Kind { Created, UnknownCode, OverLimit, Failed } kind = Kind::Failed;
+        qint64 id = 0;
+        qint64 limitCentavos = 0;
+    };
+
+    explicit SandboxStore(std::optional<int> autoPayAfterSeconds = std::nullopt);
+
+    void setBaseUrl(const QUrl &baseUrl);
+    QUrl baseUrl() const;
+
+    int addPointOfSale(const PointOfSale &pointOfSale);
+    // Seeded history; charges must come oldest first. Returns the new ids.
+    QList<qint64> addCharges(int pointOfSaleIndex, QList<ChargeSeed> seeds);
+
+    bool hasAccessCode(const QString &accessCode) const;
+    // The "get-point-of-sale" answer body, or nothing for an unknown code.
+    std::optional<QJsonObject> pointOfSaleJson(const QString &accessCode, const QDateTime &now);
+    CreateResult createCharge(const QString &accessCode, qint64 centavos, const QDateTime &now);
+    // The charge's "payment_id", "qr_code_base64" and "link_payment" (the creation answer).
+    std::optional<QJsonObject> creationJson(qint64 id);
+    std::optional<bool> isPaid(qint64 id, const QDateTime &now);
+    std::optional<ChargeView> view(qint64 id, const QDateTime &now);
+    PayResult markPaid(qint64 id);
+
+    QString linkFor(qint64 id) const;
+    static QString dateText(const QDateTime &instant, DateForm form);
+
+private:
+    struct Charge {
+        qint64 id = 0;
+        int pointOfSale = 0;
+        ChargeSeed seed;
+        QString createdAtText;
+        bool autoPay = false; // created through the API, so the auto-pay delay applies
+        QByteArray brCode;
+        QByteArray qrBase64; // made on first use: a large history would otherwise take long to seed
+    };
+
+    Charge *findLocked(qint64 id);
+    void settleLocked(Charge &charge, const QDateTime &now);
+    const QByteArray &qrLocked(Charge &charge);
+    QJsonObject transactionLocked(Charge &charge, const QDateTime &now);
+    QString linkLocked(qint64 id) const;
+    QByteArray brCodeLocked(const PointOfSale &pointOfSale, qint64 id, qint64 centavos) const;
+
+    mutable QMutex m_mutex;
+    std::optional<int> m_autoPayAfterSeconds;
+    QUrl m_baseUrl;
+    QList<PointOfSale> m_pointsOfSale;
+    QList<QList<qint64>> m_chargesOf; // per point of sale, oldest first
+    QHash<qint64, Charge> m_charges;
+    qint64 m_nextId = 1001;
+};
+
+} // namespace sandbox

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+// One PIX charge. Made empty (a new charge, whose fields are then set one by one) or from
+// a transaction object of the payment server with setPaymentModel.
+class Payment {
+public:
+    std::optional<qint64> id;
+    std::optional<QString> qrCodeBase64;
+    std::optional<QString> linkPayment;
+    std::optional<QString> status;
+    std::optional<QString> value;
+    std::optional<QDateTime> createdAt;
+
+    // Reads a transaction object. A missing key or null gives an absent field; a value of
+    // another JSON type, a missing or non-numeric "price", a "transaction_reference" that is
+    // not a digit string (when there is no "payment_id") or a "created_at" that is not an
+    // ISO 8601 date-time throws DataError.
+    static Payment setPaymentModel(const QJsonObject &data);
+
+    bool operator==(const Payment &) const = default;
+};
+
+Q_DECLARE_METATYPE(Payment)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QSslCertificate>
+#include <QString>
+
+// The payment server's endpoints, made anew for every call from ServerSettings::current().
+class AppConfig {
+public:
+    AppConfig();
+
+    QString serverAddress;
+    // Endpoint key → "https://" + serverAddress + path: "get-point-of-sale",
+    // "pix-app" and "verify-transaction".
+    QMap<QString, QString> _requestsUrls;
+    // Certificate authorities trusted for the server on top of the system store.
+    QList<QSslCertificate> extraCaCertificates;
+
+    // The URL of an endpoint key; throws DataError for a key that is not in the table.
+    [[nodiscard]] QString url(const QString &endpointKey) const;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+// Where the payment server is and which extra certificate authorities it may be signed
+// by. The build decides the default; the embedded sandbox (whose port and certificate are
+// only known at run time) and the tests replace it before any call is made.
+struct ServerSettings {
+    QString address; // host[:port], no scheme
+    QList<QSslCertificate> extraCaCertificates; // trusted on top of the system store
+
+    // The settings every new AppConfig reads. Safe to call from any thread.
+    static ServerSettings current();
+    static void setCurrent(ServerSettings settings);
+    // BuildSettings::serverAddress and the certificates of BuildSettings::serverCaPem.
+    static ServerSettings fromBuild();
+};
