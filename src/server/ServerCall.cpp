@@ -28,15 +28,17 @@ const QList<QSslCertificate> &systemCaCertificates()
 }
 
 // True when the reply carries an HTTP answer we can judge by its status; false for
-// failures below HTTP (connection, TLS, proxy, broken protocol), where there is no answer.
+// failures below HTTP (connection, TLS, redirects, an answer cut short or garbled), where
+// there is no answer. Qt reports a 4xx/5xx status as an error code too (400 as
+// ProtocolInvalidOperationError, 407 as ProxyAuthenticationRequiredError, ...): those are
+// answers.
 bool hasHttpAnswer(QNetworkReply *reply)
 {
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return false;
-    const int error = reply->error();
-    const bool transportError = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-    const bool protocolError = error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure;
-    return !transportError && !protocolError;
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool networkLayer = error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError;
+    return !networkLayer && error != QNetworkReply::ProtocolFailure;
 }
 
 } // namespace
