@@ -8,6 +8,7 @@
 #include <ZXing/MultiFormatWriter.h>
 #include <ZXing/ReadBarcode.h>
 
+#include <cstring>
 #include <exception>
 
 namespace sandbox {
@@ -29,14 +30,18 @@ QByteArray QrImage::png(const QByteArray &text, int moduleSize)
     QImage image(matrix.width() * scale, matrix.height() * scale, QImage::Format_Mono);
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     image.fill(0);
+    // Rows are written as bits (most significant first in Format_Mono) and repeated scale times:
+    // setPixel per pixel made a large history take seconds to encode.
     for (int y = 0; y < matrix.height(); ++y) {
+        uchar *row = image.scanLine(y * scale);
         for (int x = 0; x < matrix.width(); ++x) {
             if (!matrix.get(x, y))
                 continue;
-            for (int dy = 0; dy < scale; ++dy)
-                for (int dx = 0; dx < scale; ++dx)
-                    image.setPixel(x * scale + dx, y * scale + dy, 1);
+            for (int px = x * scale; px < (x + 1) * scale; ++px)
+                row[px >> 3] |= uchar(0x80 >> (px & 7));
         }
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(image.scanLine(y * scale + copy), row, size_t(image.bytesPerLine()));
     }
     QByteArray out;
     QBuffer buffer(&out);

@@ -90,6 +90,12 @@ void SandboxHost::scriptNext(const QString &path, ScriptedAnswer answer)
         d->server->scriptNext(path, std::move(answer));
 }
 
+void SandboxHost::clearScripts(const QString &path)
+{
+    if (d->server)
+        d->server->clearScripts(path);
+}
+
 QList<ReceivedRequest> SandboxHost::receivedRequests() const
 {
     return d->server ? d->server->receivedRequests() : QList<ReceivedRequest>();

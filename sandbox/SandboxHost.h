@@ -29,6 +29,7 @@ public:
     QByteArray certificatePem() const;
 
     void scriptNext(const QString &path, ScriptedAnswer answer);
+    void clearScripts(const QString &path = {});
     QList<ReceivedRequest> receivedRequests() const;
     void clearReceivedRequests();
     bool markPaid(qint64 paymentId);

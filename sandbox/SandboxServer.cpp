@@ -58,6 +58,8 @@ public:
         , router(store, DemoData::staticFiles(), clock)
     {
         DemoData::seed(store, clock(), options.generatedHistory);
+        if (options.generatedHistory > 0)
+            store.prepareQrImages(); // so the first history request of a benchmark is not the slow one
     }
 
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
@@ -91,8 +93,12 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
         received.append(record);
         if (received.size() > MaxRecordedRequests)
             received.removeFirst();
-        if (auto it = scripts.find(record.path); it != scripts.end() && !it->isEmpty())
-            scripted = it->dequeue();
+        if (auto it = scripts.find(record.path); it != scripts.end() && !it->isEmpty()) {
+            scripted = it->head();
+            // times <= 0 stays until cleared; otherwise it counts down to its last use.
+            if (it->head().times > 0 && --it->head().times == 0)
+                it->dequeue();
+        }
     }
 
     const bool closeAfter = wantsClose(request);
@@ -189,6 +195,15 @@ void SandboxServer::scriptNext(const QString &path, ScriptedAnswer answer)
 {
     QMutexLocker lock(&d->mutex);
     d->scripts[path].enqueue(std::move(answer));
+}
+
+void SandboxServer::clearScripts(const QString &path)
+{
+    QMutexLocker lock(&d->mutex);
+    if (path.isEmpty())
+        d->scripts.clear();
+    else
+        d->scripts.remove(path);
 }
 
 QList<ReceivedRequest> SandboxServer::receivedRequests() const

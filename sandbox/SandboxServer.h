@@ -29,6 +29,7 @@ public:
     QByteArray certificatePem() const;
 
     void scriptNext(const QString &path, ScriptedAnswer answer); // FIFO per path, e.g. "/api/pix-app"
+    void clearScripts(const QString &path = {});                 // one path's queue; empty = all
     QList<ReceivedRequest> receivedRequests() const;
     void clearReceivedRequests();
     bool markPaid(qint64 paymentId); // same as the "Simular pagamento" button

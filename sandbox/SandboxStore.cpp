@@ -4,6 +4,10 @@
 #include "sandbox/QrImage.h"
 
 #include <QMutexLocker>
+#include <QThread>
+
+#include <thread>
+#include <vector>
 
 namespace sandbox {
 
@@ -215,6 +219,34 @@ SandboxStore::PayResult SandboxStore::markPaid(qint64 id)
     }
     charge->seed.status = ChargeStatus::Approved;
     return PayResult::Paid;
+}
+
+void SandboxStore::prepareQrImages()
+{
+    QList<QPair<qint64, QByteArray>> work;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Charge &charge : std::as_const(m_charges)) {
+            if (charge.qrBase64.isEmpty())
+                work.append({charge.id, charge.brCode});
+        }
+    }
+    QList<QByteArray> images(work.size());
+    const int threads = qBound(1, QThread::idealThreadCount(), 8);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&work, &images, t, threads] {
+            for (qsizetype i = t; i < work.size(); i += threads)
+                images[i] = QrImage::png(work.at(i).second).toBase64();
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    QMutexLocker lock(&m_mutex);
+    for (qsizetype i = 0; i < work.size(); ++i) {
+        if (Charge *charge = findLocked(work.at(i).first); charge && charge->qrBase64.isEmpty())
+            charge->qrBase64 = images.at(i);
+    }
 }
 
 QString SandboxStore::linkFor(qint64 id) const

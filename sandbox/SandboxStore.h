@@ -92,6 +92,10 @@ public:
     std::optional<ChargeView> view(qint64 id, const QDateTime &now);
     PayResult markPaid(qint64 id);
 
+    // Draws every missing QR image now, on all cores. A QR code takes over a millisecond, so a
+    // large generated history would otherwise make its first request take many seconds.
+    void prepareQrImages();
+
     QString linkFor(qint64 id) const;
     static QString dateText(const QDateTime &instant, DateForm form);
 
