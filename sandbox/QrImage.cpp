@@ -13,8 +13,7 @@
 
 namespace sandbox {
 
-QByteArray QrImage::png(const QByteArray &text, int moduleSize)
-{
+QByteArray QrImage::png(const QByteArray &text, int moduleSize) {
     ZXing::BitMatrix matrix;
     try {
         // Width and height 0 give one pixel per module; we scale it ourselves so every module
@@ -50,16 +49,15 @@ QByteArray QrImage::png(const QByteArray &text, int moduleSize)
     return out;
 }
 
-std::optional<QByteArray> QrImage::decode(const QByteArray &imageData)
-{
+std::optional<QByteArray> QrImage::decode(const QByteArray &imageData) {
     QImage image;
     if (!image.loadFromData(imageData))
         return std::nullopt;
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
                                 int(gray.bytesPerLine()));
-    const ZXing::Result result
-        = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    const ZXing::Result result =
+        ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     if (!result.isValid())
         return std::nullopt;
     return QByteArray::fromStdString(result.text());

@@ -13,8 +13,7 @@ class SandboxHostPrivate;
 
 // Runs a SandboxServer on its own QThread; start() blocks until it listens. All accessors are
 // thread-safe. This is what the app embeds and what tests can use.
-class SandboxHost
-{
+class SandboxHost {
 public:
     explicit SandboxHost(SandboxOptions options = {});
     ~SandboxHost();

@@ -14,8 +14,7 @@ class SandboxServerPrivate;
 
 // HTTPS payment server on 127.0.0.1 with seeded points of sale. Lives on the thread that
 // created it; the public accessors are safe to call from any thread.
-class SandboxServer : public QObject
-{
+class SandboxServer : public QObject {
     Q_OBJECT
 public:
     explicit SandboxServer(SandboxOptions options = {}, QObject *parent = nullptr);

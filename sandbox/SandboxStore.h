@@ -63,8 +63,7 @@ struct ChargeView {
 };
 
 // Points of sale and their charges. Every member is safe to call from any thread.
-class SandboxStore
-{
+class SandboxStore {
 public:
     enum class PayResult { Paid, AlreadyPaid, Canceled, Unknown };
     struct CreateResult {

@@ -1,10 +1,11 @@
 // The sandbox payment server over real TLS on 127.0.0.1: the three endpoints the app calls, the
 // payer page, bad input, scripted faults and request recording.
+#include "sandbox/SandboxServer.h"
 #include "sandbox/BrCode.h"
 #include "sandbox/QrImage.h"
 #include "sandbox/QueryString.h"
-#include "sandbox/SandboxServer.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +17,6 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <QImage>
 #include <QTest>
 
 #include <atomic>
@@ -32,8 +32,7 @@ const QString Cafe = QStringLiteral("café & pão+1=2");
 const QString Feira = QStringLiteral("FEIRA789");
 
 // Form encoding as the app's client writes a query component: UTF-8 percent-encoding, space as "+".
-QByteArray formEncode(const QString &text)
-{
+QByteArray formEncode(const QString &text) {
     return QUrl::toPercentEncoding(text).replace("%20", "+");
 }
 
@@ -49,19 +48,17 @@ struct Answer {
 };
 
 // A client that trusts exactly the sandbox's certificate, as the app does.
-class Client
-{
+class Client {
 public:
-    explicit Client(const QSslCertificate &trusted, bool trust = true)
-    {
+    explicit Client(const QSslCertificate &trusted, bool trust = true) {
         m_ssl = QSslConfiguration::defaultConfiguration();
         if (trust)
             m_ssl.setCaCertificates({trusted});
     }
 
     QNetworkReply *start(const QUrl &base, const QByteArray &method, const QByteArray &pathAndQuery,
-                         const QByteArray &body = {}, const QList<QPair<QByteArray, QByteArray>> &headers = {})
-    {
+                         const QByteArray &body = {},
+                         const QList<QPair<QByteArray, QByteArray>> &headers = {}) {
         QNetworkRequest request(QUrl::fromEncoded(base.toEncoded() + pathAndQuery, QUrl::StrictMode));
         request.setSslConfiguration(m_ssl);
         request.setRawHeader("Accept", "application/json");
@@ -70,8 +67,7 @@ public:
         return m_nam.sendCustomRequest(request, method, body);
     }
 
-    static Answer finish(QNetworkReply *reply)
-    {
+    static Answer finish(QNetworkReply *reply) {
         if (!reply->isFinished()) {
             QSignalSpy done(reply, &QNetworkReply::finished);
             done.wait(20000);
@@ -88,8 +84,7 @@ public:
     }
 
     Answer send(const QUrl &base, const QByteArray &method, const QByteArray &pathAndQuery,
-                const QByteArray &body = {}, const QList<QPair<QByteArray, QByteArray>> &headers = {})
-    {
+                const QByteArray &body = {}, const QList<QPair<QByteArray, QByteArray>> &headers = {}) {
         return finish(start(base, method, pathAndQuery, body, headers));
     }
 
@@ -102,39 +97,34 @@ private:
 
 // An adjustable "now" for the server, readable from its thread.
 struct TestClock {
-    std::shared_ptr<std::atomic<qint64>> msecs
-        = std::make_shared<std::atomic<qint64>>(QDateTime(QDate(2023, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
-    std::function<QDateTime()> function() const
-    {
+    std::shared_ptr<std::atomic<qint64>> msecs = std::make_shared<std::atomic<qint64>>(
+        QDateTime(QDate(2023, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    std::function<QDateTime()> function() const {
         return [m = msecs] { return QDateTime::fromMSecsSinceEpoch(m->load(), Qt::UTC); };
     }
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(msecs->load(), Qt::UTC); }
     void advance(int seconds) { *msecs += qint64(seconds) * 1000; }
 };
 
-QJsonArray transactionsOf(const Answer &answer)
-{
+QJsonArray transactionsOf(const Answer &answer) {
     return answer.json().value(QStringLiteral("transactions")).toArray();
 }
 
-bool isPortugueseMessage(const QJsonObject &body)
-{
-    return body.value(QStringLiteral("message")).isString()
-           && !body.value(QStringLiteral("message")).toString().isEmpty();
+bool isPortugueseMessage(const QJsonObject &body) {
+    return body.value(QStringLiteral("message")).isString() &&
+           !body.value(QStringLiteral("message")).toString().isEmpty();
 }
 
 } // namespace
 
-class SandboxServerTest : public QObject
-{
+class SandboxServerTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestClock> m_clock;
     std::unique_ptr<SandboxHost> m_host;
     std::unique_ptr<Client> m_client;
 
-    void startHost(SandboxOptions options = {})
-    {
+    void startHost(SandboxOptions options = {}) {
         m_client.reset();
         m_host.reset();
         m_clock = std::make_unique<TestClock>();
@@ -144,40 +134,47 @@ class SandboxServerTest : public QObject
         QVERIFY(m_host->start());
         m_client = std::make_unique<Client>(m_host->certificate());
     }
-    Answer get(const QByteArray &pathAndQuery) { return m_client->send(m_host->baseUrl(), "GET", pathAndQuery); }
-    Answer post(const QByteArray &pathAndQuery) { return m_client->send(m_host->baseUrl(), "POST", pathAndQuery); }
-    Answer createCharge(const QByteArray &value, const QString &code = Padaria)
-    {
+    Answer get(const QByteArray &pathAndQuery) {
+        return m_client->send(m_host->baseUrl(), "GET", pathAndQuery);
+    }
+    Answer post(const QByteArray &pathAndQuery) {
+        return m_client->send(m_host->baseUrl(), "POST", pathAndQuery);
+    }
+    Answer createCharge(const QByteArray &value, const QString &code = Padaria) {
         return post("/api/pix-app?value=" + value + "&access_code=" + formEncode(code));
     }
 
 private Q_SLOTS:
     void init() { startHost(); }
-    void cleanup()
-    {
+    void cleanup() {
         m_client.reset();
         m_host.reset();
     }
 
-    void queryDecoding_data()
-    {
+    void queryDecoding_data() {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("present");
-        QTest::newRow("plus is a space, %2B a plus") << QByteArray("c=a+b%2Bc") << "c" << "a b+c" << true;
-        QTest::newRow("encoded delimiters") << QByteArray("c=x%26y%3Dz&d=1") << "c" << "x&y=z" << true;
+        QTest::newRow("plus is a space, %2B a plus") << QByteArray("c=a+b%2Bc") << "c"
+                                                     << "a b+c" << true;
+        QTest::newRow("encoded delimiters") << QByteArray("c=x%26y%3Dz&d=1") << "c"
+                                            << "x&y=z" << true;
         QTest::newRow("UTF-8") << QByteArray("c=caf%C3%A9") << "c" << QStringLiteral("café") << true;
-        QTest::newRow("first of two wins") << QByteArray("c=1&c=2") << "c" << "1" << true;
-        QTest::newRow("key without value") << QByteArray("c&d=1") << "c" << "" << true;
-        QTest::newRow("encoded key") << QByteArray("access%5Fcode=9") << "access_code" << "9" << true;
-        QTest::newRow("absent") << QByteArray("cc=1") << "c" << "" << false;
-        QTest::newRow("bad UTF-8 becomes a replacement") << QByteArray("c=%FF") << "c" << QStringLiteral("\uFFFD")
-                                                         << true;
-        QTest::newRow("stray percent kept") << QByteArray("c=100%") << "c" << "100%" << true;
+        QTest::newRow("first of two wins") << QByteArray("c=1&c=2") << "c"
+                                           << "1" << true;
+        QTest::newRow("key without value") << QByteArray("c&d=1") << "c"
+                                           << "" << true;
+        QTest::newRow("encoded key") << QByteArray("access%5Fcode=9") << "access_code"
+                                     << "9" << true;
+        QTest::newRow("absent") << QByteArray("cc=1") << "c"
+                                << "" << false;
+        QTest::newRow("bad UTF-8 becomes a replacement")
+            << QByteArray("c=%FF") << "c" << QStringLiteral("\uFFFD") << true;
+        QTest::newRow("stray percent kept") << QByteArray("c=100%") << "c"
+                                            << "100%" << true;
     }
-    void queryDecoding()
-    {
+    void queryDecoding() {
         QFETCH(QByteArray, raw);
         QFETCH(QString, key);
         QFETCH(QString, expected);
@@ -188,8 +185,7 @@ private Q_SLOTS:
             QCOMPARE(*value, expected);
     }
 
-    void pointOfSaleAnswer()
-    {
+    void pointOfSaleAnswer() {
         const Answer answer = get("/api/get-point-of-sale?access_code=" + formEncode(Mercado));
         QCOMPARE(answer.error, QNetworkReply::NoError);
         QCOMPARE(answer.status, 200);
@@ -221,8 +217,7 @@ private Q_SLOTS:
 
     // The code "café & pão+1=2" only matches when "&", "+", "=", the space and the accents all
     // survive the trip.
-    void accessCodeWithReservedCharacters_data()
-    {
+    void accessCodeWithReservedCharacters_data() {
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("arrives"); // the query as recorded
@@ -239,8 +234,7 @@ private Q_SLOTS:
         const QByteArray latin1 = "access_code=caf%E9+%26+p%E3o%2B1%3D2";
         QTest::newRow("Latin-1 instead of UTF-8") << latin1 << 401 << latin1;
     }
-    void accessCodeWithReservedCharacters()
-    {
+    void accessCodeWithReservedCharacters() {
         QFETCH(QByteArray, query);
         QFETCH(int, status);
         QFETCH(QByteArray, arrives);
@@ -253,8 +247,7 @@ private Q_SLOTS:
         QCOMPARE(received.first().rawQuery, arrives);
     }
 
-    void seededHistoryHasEveryFormTheAppReads()
-    {
+    void seededHistoryHasEveryFormTheAppReads() {
         const Answer answer = get("/api/get-point-of-sale?access_code=" + formEncode(Padaria));
         QCOMPARE(answer.status, 200);
         const QJsonArray transactions = transactionsOf(answer);
@@ -316,7 +309,8 @@ private Q_SLOTS:
             QCOMPARE(item.value("link_payment").toString(),
                      m_host->baseUrl().toString() + QStringLiteral("/pay/%1").arg(id));
             // The QR picture carries a valid BR Code for this price.
-            const auto code = QrImage::decode(QByteArray::fromBase64(item.value("qr_code_base64").toString().toLatin1()));
+            const auto code =
+                QrImage::decode(QByteArray::fromBase64(item.value("qr_code_base64").toString().toLatin1()));
             QVERIFY(code);
             QVERIFY(BrCode::hasValidCrc(*code));
             QCOMPARE(BrCode::topLevelFields(*code)->value("54").toDouble(), reais);
@@ -332,19 +326,18 @@ private Q_SLOTS:
         QVERIFY(oldest >= now.addDays(-190));
     }
 
-    void generatedHistoryOfAnySize()
-    {
+    void generatedHistoryOfAnySize() {
         SandboxOptions options;
         options.generatedHistory = 250;
         startHost(options);
-        const QJsonArray transactions = transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
+        const QJsonArray transactions =
+            transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
         QCOMPARE(transactions.size(), 250);
         // The other points of sale keep their usual data.
         QVERIFY(transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Mercado))).isEmpty());
     }
 
-    void createChargeAndPayIt()
-    {
+    void createChargeAndPayIt() {
         const Answer first = createCharge("000150");
         QCOMPARE(first.status, 200);
         QCOMPARE(first.contentType, QByteArray("application/json; charset=utf-8"));
@@ -352,9 +345,11 @@ private Q_SLOTS:
         QVERIFY(body.value("payment_id").isDouble());
         const qint64 id = body.value("payment_id").toInteger();
         QVERIFY(!body.contains("error"));
-        QCOMPARE(body.value("link_payment").toString(), m_host->baseUrl().toString() + QStringLiteral("/pay/%1").arg(id));
+        QCOMPARE(body.value("link_payment").toString(),
+                 m_host->baseUrl().toString() + QStringLiteral("/pay/%1").arg(id));
 
-        const auto code = QrImage::decode(QByteArray::fromBase64(body.value("qr_code_base64").toString().toLatin1()));
+        const auto code =
+            QrImage::decode(QByteArray::fromBase64(body.value("qr_code_base64").toString().toLatin1()));
         QVERIFY(code);
         QVERIFY(BrCode::hasValidCrc(*code));
         const auto fields = BrCode::topLevelFields(*code);
@@ -363,7 +358,9 @@ private Q_SLOTS:
         QVERIFY(fields->value("26").startsWith("0014br.gov.bcb.pix01"));
         QCOMPARE(fields->value("54"), QByteArray("1.50"));
         QCOMPARE(fields->value("59"), QByteArray("Padaria Pao Dourado"));
-        QVERIFY(QRegularExpression("^05\\d\\d[A-Za-z0-9]{1,25}$").match(QString::fromLatin1(fields->value("62"))).hasMatch());
+        QVERIFY(QRegularExpression("^05\\d\\d[A-Za-z0-9]{1,25}$")
+                    .match(QString::fromLatin1(fields->value("62")))
+                    .hasMatch());
 
         // Ids grow.
         const qint64 second = createCharge("1").json().value("payment_id").toInteger();
@@ -384,17 +381,18 @@ private Q_SLOTS:
         QCOMPARE(get("/api/verify-transaction?payment_id=" + QByteArray::number(id)).json(),
                  QJsonObject({{"status", true}}));
         history = transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
-        QCOMPARE(history.at(history.size() - 2).toObject().value("payment_status").toString(), QStringLiteral("approved"));
+        QCOMPARE(history.at(history.size() - 2).toObject().value("payment_status").toString(),
+                 QStringLiteral("approved"));
 
         // The C++ side pays the same way.
         QVERIFY(m_host->markPaid(second));
-        QCOMPARE(get("/api/verify-transaction?payment_id=" + QByteArray::number(second)).json().value("status"),
-                 QJsonValue(true));
+        QCOMPARE(
+            get("/api/verify-transaction?payment_id=" + QByteArray::number(second)).json().value("status"),
+            QJsonValue(true));
         QVERIFY(!m_host->markPaid(987654321));
     }
 
-    void payerPage()
-    {
+    void payerPage() {
         const qint64 id = createCharge("123456", Cafe).json().value("payment_id").toInteger();
         const QByteArray path = "/pay/" + QByteArray::number(id);
         const Answer page = get(path);
@@ -422,8 +420,7 @@ private Q_SLOTS:
         QVERIFY(!get("/pay/%3Cscript%3E").body.contains("<script>"));
     }
 
-    void autoPayFollowsTheInjectedClock()
-    {
+    void autoPayFollowsTheInjectedClock() {
         SandboxOptions options;
         options.autoPayAfterSeconds = 20;
         startHost(options);
@@ -434,32 +431,32 @@ private Q_SLOTS:
         QCOMPARE(get(verify).json().value("status"), QJsonValue(false));
         m_clock->advance(1);
         // Checked lazily by whichever request looks first: here the history.
-        const QJsonArray history = transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
+        const QJsonArray history =
+            transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
         QCOMPARE(history.last().toObject().value("payment_status").toString(), QStringLiteral("approved"));
         QCOMPARE(get(verify).json().value("status"), QJsonValue(true));
 
         // Seeded charges are history, not new charges: they stay pending however late it gets.
         m_clock->advance(365 * 24 * 3600);
         for (const QJsonValue &item : history) {
-            if (item.toObject().value("payment_status").toString() == QLatin1String("pending")
-                && item.toObject().contains("payment_id")) {
+            if (item.toObject().value("payment_status").toString() == QLatin1String("pending") &&
+                item.toObject().contains("payment_id")) {
                 const QByteArray other = QByteArray::number(item.toObject().value("payment_id").toInteger());
-                QCOMPARE(get("/api/verify-transaction?payment_id=" + other).json().value("status"), QJsonValue(false));
+                QCOMPARE(get("/api/verify-transaction?payment_id=" + other).json().value("status"),
+                         QJsonValue(false));
                 break;
             }
         }
     }
 
-    void autoPayIsOffByDefault()
-    {
+    void autoPayIsOffByDefault() {
         const qint64 id = createCharge("500").json().value("payment_id").toInteger();
         m_clock->advance(30 * 24 * 3600);
         QCOMPARE(get("/api/verify-transaction?payment_id=" + QByteArray::number(id)).json().value("status"),
                  QJsonValue(false));
     }
 
-    void overTheLimitIsARefusalTheAppShows_data()
-    {
+    void overTheLimitIsARefusalTheAppShows_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("refused");
         QTest::newRow("R$ 100.000,00 exactly") << QByteArray("10000000") << false;
@@ -467,8 +464,7 @@ private Q_SLOTS:
         QTest::newRow("fifteen digits") << QByteArray("999999999999999") << true;
         QTest::newRow("one centavo, many leading zeros") << QByteArray(300, '0') + "1" << false;
     }
-    void overTheLimitIsARefusalTheAppShows()
-    {
+    void overTheLimitIsARefusalTheAppShows() {
         QFETCH(QByteArray, value);
         QFETCH(bool, refused);
         const Answer answer = createCharge(value);
@@ -484,8 +480,7 @@ private Q_SLOTS:
         }
     }
 
-    void badInputGetsAPortugueseMessage_data()
-    {
+    void badInputGetsAPortugueseMessage_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("pathAndQuery");
         QTest::addColumn<int>("status");
@@ -497,13 +492,16 @@ private Q_SLOTS:
         QTest::newRow("pos: no code") << QByteArray("GET") << pos << 422;
         QTest::newRow("pos: empty code") << QByteArray("GET") << pos + "?access_code=" << 422;
         QTest::newRow("pos: unknown code") << QByteArray("GET") << pos + "?access_code=NOPE" << 401;
-        QTest::newRow("pos: code in other case") << QByteArray("GET") << pos + "?access_code=padaria123" << 401;
+        QTest::newRow("pos: code in other case")
+            << QByteArray("GET") << pos + "?access_code=padaria123" << 401;
         QTest::newRow("pos: broken UTF-8") << QByteArray("GET") << pos + "?access_code=%FF%FE%C3" << 401;
-        QTest::newRow("pos: huge code") << QByteArray("GET") << pos + "?access_code=" + QByteArray(4000, 'A') << 401;
+        QTest::newRow("pos: huge code")
+            << QByteArray("GET") << pos + "?access_code=" + QByteArray(4000, 'A') << 401;
         QTest::newRow("pos: POST") << QByteArray("POST") << pos + "?access_code=PADARIA123" << 405;
         QTest::newRow("pix: no value") << QByteArray("POST") << pix + "?access_code=PADARIA123" << 422;
         QTest::newRow("pix: no code") << QByteArray("POST") << pix + "?value=100" << 422;
-        QTest::newRow("pix: unknown code") << QByteArray("POST") << pix + "?value=100&access_code=NOPE" << 401;
+        QTest::newRow("pix: unknown code")
+            << QByteArray("POST") << pix + "?value=100&access_code=NOPE" << 401;
         QTest::newRow("pix: letters") << QByteArray("POST") << pix + "?value=12a" + code << 422;
         QTest::newRow("pix: negative") << QByteArray("POST") << pix + "?value=-100" + code << 422;
         QTest::newRow("pix: decimal point") << QByteArray("POST") << pix + "?value=1.50" + code << 422;
@@ -511,22 +509,24 @@ private Q_SLOTS:
         QTest::newRow("pix: inner space") << QByteArray("POST") << pix + "?value=1+0" + code << 422;
         QTest::newRow("pix: zero") << QByteArray("POST") << pix + "?value=0" + code << 422;
         QTest::newRow("pix: zeros") << QByteArray("POST") << pix + "?value=0000" + code << 422;
-        QTest::newRow("pix: 400 digits") << QByteArray("POST") << pix + "?value=" + QByteArray(400, '9') + code << 422;
-        QTest::newRow("pix: Arabic-Indic digits") << QByteArray("POST") << pix + "?value=%D9%A1%D9%A2" + code << 422;
+        QTest::newRow("pix: 400 digits")
+            << QByteArray("POST") << pix + "?value=" + QByteArray(400, '9') + code << 422;
+        QTest::newRow("pix: Arabic-Indic digits")
+            << QByteArray("POST") << pix + "?value=%D9%A1%D9%A2" + code << 422;
         QTest::newRow("pix: GET") << QByteArray("GET") << pix + "?value=100" + code << 405;
         QTest::newRow("verify: no id") << QByteArray("GET") << verify << 422;
         QTest::newRow("verify: letters") << QByteArray("GET") << verify + "?payment_id=abc" << 422;
         QTest::newRow("verify: negative") << QByteArray("GET") << verify + "?payment_id=-1" << 422;
         QTest::newRow("verify: exponent") << QByteArray("GET") << verify + "?payment_id=1e3" << 422;
         QTest::newRow("verify: unknown") << QByteArray("GET") << verify + "?payment_id=999999" << 404;
-        QTest::newRow("verify: 40 digits") << QByteArray("GET") << verify + "?payment_id=" + QByteArray(40, '7') << 404;
+        QTest::newRow("verify: 40 digits")
+            << QByteArray("GET") << verify + "?payment_id=" + QByteArray(40, '7') << 404;
         QTest::newRow("verify: DELETE") << QByteArray("DELETE") << verify + "?payment_id=1001" << 405;
         QTest::newRow("pay: unknown") << QByteArray("POST") << QByteArray("/sandbox/pay?payment_id=5") << 404;
         QTest::newRow("pay: no id") << QByteArray("POST") << QByteArray("/sandbox/pay") << 422;
         QTest::newRow("unknown path") << QByteArray("GET") << QByteArray("/api/nothing-here") << 404;
     }
-    void badInputGetsAPortugueseMessage()
-    {
+    void badInputGetsAPortugueseMessage() {
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, pathAndQuery);
         QFETCH(int, status);
@@ -536,40 +536,42 @@ private Q_SLOTS:
         QVERIFY2(isPortugueseMessage(answer.json()), answer.body.constData());
     }
 
-    void canceledChargeCannotBePaid()
-    {
-        const QJsonArray history = transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
+    void canceledChargeCannotBePaid() {
+        const QJsonArray history =
+            transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
         qint64 canceled = 0;
         for (const QJsonValue &item : history) {
             const QJsonObject object = item.toObject();
             if (object.value("payment_status").toString() == QLatin1String("canceled"))
-                canceled = object.contains("payment_id") ? object.value("payment_id").toInteger()
-                                                         : object.value("transaction_reference").toString().toLongLong();
+                canceled = object.contains("payment_id")
+                               ? object.value("payment_id").toInteger()
+                               : object.value("transaction_reference").toString().toLongLong();
         }
         QVERIFY(canceled > 0);
         const Answer answer = post("/sandbox/pay?payment_id=" + QByteArray::number(canceled));
         QCOMPARE(answer.status, 409);
         QVERIFY(isPortugueseMessage(answer.json()));
         QVERIFY(!m_host->markPaid(canceled));
-        QCOMPARE(get("/api/verify-transaction?payment_id=" + QByteArray::number(canceled)).json().value("status"),
-                 QJsonValue(false));
+        QCOMPARE(
+            get("/api/verify-transaction?payment_id=" + QByteArray::number(canceled)).json().value("status"),
+            QJsonValue(false));
     }
 
-    void scriptedAnswersReplaceTheNextOnes_data()
-    {
+    void scriptedAnswersReplaceTheNextOnes_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("500 with a message") << 500 << QByteArray("application/json; charset=utf-8")
-                                            << QByteArray(R"({"message":"Falhou"})");
+        QTest::newRow("500 with a message")
+            << 500 << QByteArray("application/json; charset=utf-8") << QByteArray(R"({"message":"Falhou"})");
         QTest::newRow("201 empty") << 201 << QByteArray("application/json") << QByteArray();
         QTest::newRow("404 HTML") << 404 << QByteArray("text/html") << QByteArray("<h1>Not Found</h1>");
-        QTest::newRow("200 not JSON under a JSON type") << 200 << QByteArray("application/json") << QByteArray("{oops");
-        QTest::newRow("200 without a content type") << 200 << QByteArray() << QByteArray(R"({"status":true})");
+        QTest::newRow("200 not JSON under a JSON type")
+            << 200 << QByteArray("application/json") << QByteArray("{oops");
+        QTest::newRow("200 without a content type")
+            << 200 << QByteArray() << QByteArray(R"({"status":true})");
         QTest::newRow("204 no content") << 204 << QByteArray() << QByteArray();
     }
-    void scriptedAnswersReplaceTheNextOnes()
-    {
+    void scriptedAnswersReplaceTheNextOnes() {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
@@ -592,8 +594,7 @@ private Q_SLOTS:
         QVERIFY(next.json().value("status").isBool());
     }
 
-    void scriptsQueueInOrder()
-    {
+    void scriptsQueueInOrder() {
         const QString path = QStringLiteral("/api/pix-app");
         m_host->scriptNext(path, {503, "application/json", R"({"message":"um"})"});
         ScriptedAnswer twice{200, "application/json", R"({"error":"dois"})"};
@@ -609,20 +610,21 @@ private Q_SLOTS:
         m_host->clearScripts();
         QVERIFY(createCharge("100").json().value("payment_id").isDouble());
         // A scripted answer has no side effect: only the two normal answers created charges.
-        const QJsonArray history = transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
+        const QJsonArray history =
+            transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
         QCOMPARE(history.size(), 38);
     }
 
     // A delayed answer does not hold up the server: a later request is answered first.
-    void delayedAnswerDoesNotBlockOthers()
-    {
+    void delayedAnswerDoesNotBlockOthers() {
         ScriptedAnswer slow;
         slow.body = R"({"status":true})";
         slow.delayMs = 1500;
         m_host->scriptNext(QStringLiteral("/api/verify-transaction"), slow);
 
         Client other(m_host->certificate()); // its own connection
-        QNetworkReply *delayed = m_client->start(m_host->baseUrl(), "GET", "/api/verify-transaction?payment_id=1001");
+        QNetworkReply *delayed =
+            m_client->start(m_host->baseUrl(), "GET", "/api/verify-transaction?payment_id=1001");
         QTRY_COMPARE_WITH_TIMEOUT(m_host->receivedRequests().size(), 1, 10000);
         const Answer quick = other.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=NOPE");
         QCOMPARE(quick.status, 401);
@@ -632,14 +634,12 @@ private Q_SLOTS:
         QCOMPARE(late.body, QByteArray(R"({"status":true})"));
     }
 
-    void droppedConnection_data()
-    {
+    void droppedConnection_data() {
         QTest::addColumn<int>("delayMs");
         QTest::newRow("at once") << 0;
         QTest::newRow("after a delay") << 200;
     }
-    void droppedConnection()
-    {
+    void droppedConnection() {
         QFETCH(int, delayMs);
         ScriptedAnswer drop;
         drop.dropConnection = true;
@@ -656,8 +656,7 @@ private Q_SLOTS:
     }
 
     // One drop is one request: the client's resend then gets the normal answer.
-    void aDropServedOnceIsHiddenByTheClientsResend()
-    {
+    void aDropServedOnceIsHiddenByTheClientsResend() {
         ScriptedAnswer drop;
         drop.dropConnection = true;
         m_host->scriptNext(QStringLiteral("/api/verify-transaction"), drop);
@@ -666,8 +665,7 @@ private Q_SLOTS:
         QCOMPARE(m_host->receivedRequests().size(), 2);
     }
 
-    void recordsRequestsExactly()
-    {
+    void recordsRequestsExactly() {
         const QByteArray query = "value=0100&access_code=" + formEncode(Cafe);
         m_client->send(m_host->baseUrl(), "POST", "/api/pix-app?" + query, {}, {{"X-Test", "um dois"}});
         m_client->send(m_host->baseUrl(), "PUT", "/api/other", "corpo \xc3\xa9");
@@ -694,8 +692,7 @@ private Q_SLOTS:
         QVERIFY(m_host->receivedRequests().isEmpty());
     }
 
-    void answersFiftyParallelRequests()
-    {
+    void answersFiftyParallelRequests() {
         struct Pending {
             QPointer<QNetworkReply> reply;
             bool creation = false;
@@ -707,8 +704,8 @@ private Q_SLOTS:
             const QString code = codes.at(i % codes.size());
             if (i % 2 == 0) {
                 pending.append({m_client->start(m_host->baseUrl(), "POST",
-                                                "/api/pix-app?value=" + QByteArray::number(100 + i)
-                                                    + "&access_code=" + formEncode(code)),
+                                                "/api/pix-app?value=" + QByteArray::number(100 + i) +
+                                                    "&access_code=" + formEncode(code)),
                                 true, code});
             } else {
                 pending.append({m_client->start(m_host->baseUrl(), "GET",
@@ -736,18 +733,19 @@ private Q_SLOTS:
         QCOMPARE(get("/api/verify-transaction?payment_id=1001").json().value("status"), QJsonValue(true));
     }
 
-    void refusesClientsThatDoNotTrustItsCertificate()
-    {
+    void refusesClientsThatDoNotTrustItsCertificate() {
         Client untrusting(m_host->certificate(), false);
-        const Answer answer = untrusting.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=PADARIA123");
+        const Answer answer =
+            untrusting.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=PADARIA123");
         QCOMPARE(answer.error, QNetworkReply::SslHandshakeFailedError);
 
         // Another identity for the same address (a second sandbox's certificate) is refused too.
         SandboxHost other;
         QVERIFY(other.start());
         Client wrongCa(other.certificate());
-        QCOMPARE(wrongCa.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=PADARIA123").error,
-                 QNetworkReply::SslHandshakeFailedError);
+        QCOMPARE(
+            wrongCa.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=PADARIA123").error,
+            QNetworkReply::SslHandshakeFailedError);
 
         // Plain HTTP is not served.
         QUrl plain = m_host->baseUrl();
@@ -757,8 +755,7 @@ private Q_SLOTS:
         QCOMPARE(overHttp.status, 0);
     }
 
-    void certificateCoversLoopbackOnly()
-    {
+    void certificateCoversLoopbackOnly() {
         const QSslCertificate certificate = m_host->certificate();
         QVERIFY(!certificate.isNull());
         QCOMPARE(certificate.publicKey().algorithm(), QSsl::Ec);
@@ -778,8 +775,7 @@ private Q_SLOTS:
         QVERIFY(other.port() != m_host->port());
     }
 
-    void demoAccessCodesAreTheSeededOnes()
-    {
+    void demoAccessCodesAreTheSeededOnes() {
         const auto codes = SandboxServer::demoAccessCodes();
         QVERIFY(codes.size() >= 3);
         for (const auto &[code, description] : codes) {
