@@ -13,16 +13,15 @@ namespace sandbox {
 struct BrCodeFields {
     enum class Initiation { Unspecified, Reusable, SingleUse }; // field 01 absent, "11", "12"
 
-    QString pixKey;                      // the receiver's key (field 26, subfield 01)
-    QString merchantName;                // field 59, transliterated to plain ASCII and cut to 25
-    QString merchantCity;                // field 60, transliterated to plain ASCII and cut to 15
+    QString pixKey;                       // the receiver's key (field 26, subfield 01)
+    QString merchantName;                 // field 59, transliterated to plain ASCII and cut to 25
+    QString merchantCity;                 // field 60, transliterated to plain ASCII and cut to 15
     std::optional<qint64> amountCentavos; // field 54; absent = the payer types the amount
     QString txid = QStringLiteral("***"); // field 62/05: [A-Za-z0-9]{1,25}, or "***" for a static code
     Initiation initiation = Initiation::Unspecified;
 };
 
-class BrCode
-{
+class BrCode {
 public:
     static constexpr int MaxMerchantName = 25;
     static constexpr int MaxMerchantCity = 15;

@@ -11,8 +11,7 @@ namespace sandbox {
 
 // A fresh self-signed server identity for loopback: an EC P-256 key and a certificate for
 // IP:127.0.0.1 and DNS:localhost. Made in memory at every start; nothing is written to disk.
-class CertificateMaker
-{
+class CertificateMaker {
 public:
     struct Identity {
         QSslCertificate certificate;

@@ -21,8 +21,7 @@ const QString FeiraCode = QStringLiteral("FEIRA789");
 const QString PadariaLogo = QStringLiteral("/static/logo-padaria.png");
 const QString MercadoLogo = QStringLiteral("/static/logo-mercado.png");
 
-qint64 amountFor(QRandomGenerator &random)
-{
+qint64 amountFor(QRandomGenerator &random) {
     switch (random.bounded(4)) {
     case 0:
         return qint64(random.bounded(5, 301)) * 100; // whole reais: R$ 5,00 to R$ 300,00
@@ -35,8 +34,7 @@ qint64 amountFor(QRandomGenerator &random)
 
 } // namespace
 
-QList<QPair<QString, QString>> DemoData::accessCodes()
-{
+QList<QPair<QString, QString>> DemoData::accessCodes() {
     return {
         {PadariaCode, QStringLiteral("Padaria Pão Dourado: logo served by the sandbox, history of 36 charges "
                                      "over the last six months (or --history N)")},
@@ -47,8 +45,7 @@ QList<QPair<QString, QString>> DemoData::accessCodes()
     };
 }
 
-QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 seed)
-{
+QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 seed) {
     QList<ChargeSeed> seeds;
     if (count <= 0)
         return seeds;
@@ -64,7 +61,8 @@ QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 see
         ChargeSeed charge;
         const double slot = (i + random.generateDouble()) / count;
         QDateTime when = start.addSecs(qint64(slot * double(span)));
-        when.setTime(QTime(when.time().hour(), when.time().minute())); // whole minutes, as a till records them
+        when.setTime(
+            QTime(when.time().hour(), when.time().minute())); // whole minutes, as a till records them
         charge.dateForm = forms[std::size_t(i) % forms.size()];
         if (charge.dateForm == DateForm::DateOnly) {
             // A date alone means its local midnight; keep the instant equal to what is shown.
@@ -74,8 +72,8 @@ QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 see
         charge.createdAt = when;
         charge.centavos = amountFor(random);
         const int roll = int(random.bounded(100));
-        charge.status = roll < 60 ? ChargeStatus::Approved
-                                  : (roll < 93 ? ChargeStatus::Pending : ChargeStatus::Canceled);
+        charge.status =
+            roll < 60 ? ChargeStatus::Approved : (roll < 93 ? ChargeStatus::Pending : ChargeStatus::Canceled);
         charge.priceAsText = i % 3 == 1;
         charge.referenceOnly = i % 7 == 3;
         seeds.append(charge);
@@ -99,8 +97,7 @@ QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 see
     return seeds;
 }
 
-void DemoData::seed(SandboxStore &store, const QDateTime &now, int generatedHistory)
-{
+void DemoData::seed(SandboxStore &store, const QDateTime &now, int generatedHistory) {
     PointOfSale padaria;
     padaria.accessCode = PadariaCode;
     padaria.name = QStringLiteral("Padaria Pão Dourado");
@@ -141,8 +138,7 @@ void DemoData::seed(SandboxStore &store, const QDateTime &now, int generatedHist
     store.addCharges(feiraIndex, history(2, now, 3));
 }
 
-QHash<QString, QByteArray> DemoData::staticFiles()
-{
+QHash<QString, QByteArray> DemoData::staticFiles() {
     return {{PadariaLogo, LogoPainter::bakery()}, {MercadoLogo, LogoPainter::grocery()}};
 }
 

@@ -13,8 +13,7 @@ class SandboxStore;
 struct ChargeSeed;
 
 // The points of sale every sandbox starts with, their histories and the logos it serves.
-class DemoData
-{
+class DemoData {
 public:
     // (code, description), in the order the points of sale are seeded.
     static QList<QPair<QString, QString>> accessCodes();

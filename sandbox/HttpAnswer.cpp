@@ -4,8 +4,7 @@
 
 namespace sandbox {
 
-HttpAnswer HttpAnswer::json(int status, const QJsonObject &body)
-{
+HttpAnswer HttpAnswer::json(int status, const QJsonObject &body) {
     HttpAnswer answer;
     answer.status = status;
     answer.contentType = "application/json; charset=utf-8";
@@ -13,13 +12,11 @@ HttpAnswer HttpAnswer::json(int status, const QJsonObject &body)
     return answer;
 }
 
-HttpAnswer HttpAnswer::message(int status, const QString &message)
-{
+HttpAnswer HttpAnswer::message(int status, const QString &message) {
     return json(status, QJsonObject{{QStringLiteral("message"), message}});
 }
 
-HttpAnswer HttpAnswer::html(int status, const QByteArray &body)
-{
+HttpAnswer HttpAnswer::html(int status, const QByteArray &body) {
     HttpAnswer answer;
     answer.status = status;
     answer.contentType = "text/html; charset=utf-8";
@@ -27,46 +24,65 @@ HttpAnswer HttpAnswer::html(int status, const QByteArray &body)
     return answer;
 }
 
-QByteArray HttpAnswer::reasonPhrase(int status)
-{
+QByteArray HttpAnswer::reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 413: return "Payload Too Large";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Payload Too Large";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
 namespace {
 
 // A header value never ends the header block early, whatever a test scripts into it.
-QByteArray headerValue(QByteArray value)
-{
+QByteArray headerValue(QByteArray value) {
     return value.replace('\r', ' ').replace('\n', ' ');
 }
 
 } // namespace
 
-QByteArray HttpAnswer::toWire(bool closeAfter) const
-{
+QByteArray HttpAnswer::toWire(bool closeAfter) const {
     // Statuses that never carry a body: announcing one would desynchronise a kept-alive connection.
     const bool bodyless = (status >= 100 && status < 200) || status == 204 || status == 304;
     QByteArray wire = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";

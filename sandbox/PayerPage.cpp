@@ -6,8 +6,7 @@ namespace sandbox {
 
 namespace {
 
-QString page(const QString &title, const QString &body)
-{
+QString page(const QString &title, const QString &body) {
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -25,8 +24,7 @@ QString page(const QString &title, const QString &body)
 
 } // namespace
 
-QString PayerPage::money(qint64 centavos)
-{
+QString PayerPage::money(qint64 centavos) {
     const bool negative = centavos < 0;
     const qint64 magnitude = negative ? -centavos : centavos;
     QString whole = QString::number(magnitude / 100);
@@ -37,8 +35,7 @@ QString PayerPage::money(qint64 centavos)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-QByteArray PayerPage::render(const ChargeView &charge)
-{
+QByteArray PayerPage::render(const ChargeView &charge) {
     QString status;
     switch (charge.status) {
     case ChargeStatus::Approved:
@@ -72,16 +69,14 @@ QByteArray PayerPage::render(const ChargeView &charge)
     return page(QStringLiteral("Pagamento PIX - cobrança %1").arg(charge.id), body).toUtf8();
 }
 
-QByteArray PayerPage::notFound()
-{
+QByteArray PayerPage::notFound() {
     return page(QStringLiteral("Cobrança não encontrada"),
                 QStringLiteral("<h1>Cobrança não encontrada</h1>\n"
                                "<p>Verifique o link de pagamento e tente novamente.</p>\n"))
         .toUtf8();
 }
 
-QByteArray PayerPage::contentSecurityPolicy()
-{
+QByteArray PayerPage::contentSecurityPolicy() {
     return "default-src 'none'; img-src data:; style-src 'unsafe-inline'; form-action 'self'";
 }
 

@@ -9,8 +9,7 @@ struct ChargeView;
 
 // The payer's side of a charge: a small Portuguese HTML page with the QR code, the
 // copy-and-paste code and a button that simulates the payment. Everything shown is escaped.
-class PayerPage
-{
+class PayerPage {
 public:
     static QByteArray render(const ChargeView &charge);
     static QByteArray notFound();

@@ -7,8 +7,7 @@
 namespace sandbox {
 
 // QR code pictures of texts, as PNG files.
-class QrImage
-{
+class QrImage {
 public:
     // A black-on-white QR code of the text (UTF-8), each module moduleSize pixels square, with
     // the standard four-module quiet zone. Empty when the text does not fit in a QR code.

@@ -2,8 +2,7 @@
 
 namespace sandbox {
 
-QueryString::QueryString(const QByteArray &raw)
-{
+QueryString::QueryString(const QByteArray &raw) {
     for (const QByteArray &pair : raw.split('&')) {
         if (pair.isEmpty())
             continue;
@@ -14,8 +13,7 @@ QueryString::QueryString(const QByteArray &raw)
     }
 }
 
-std::optional<QString> QueryString::value(const QString &key) const
-{
+std::optional<QString> QueryString::value(const QString &key) const {
     for (const auto &[k, v] : m_items) {
         if (k == key)
             return v;
@@ -23,8 +21,7 @@ std::optional<QString> QueryString::value(const QString &key) const
     return std::nullopt;
 }
 
-QString QueryString::decodeComponent(QByteArray component)
-{
+QString QueryString::decodeComponent(QByteArray component) {
     // "+" first: a literal plus travels as %2B and must survive as "+".
     component.replace('+', ' ');
     return QString::fromUtf8(QByteArray::fromPercentEncoding(component));

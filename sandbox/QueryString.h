@@ -11,8 +11,7 @@ namespace sandbox {
 
 // A form-encoded query string ("a=1&b=caf%C3%A9+com+leite"), decoded the way HTML forms and
 // the app's client encode it: "+" is a space, %XX are UTF-8 bytes.
-class QueryString
-{
+class QueryString {
 public:
     explicit QueryString(const QByteArray &raw);
 

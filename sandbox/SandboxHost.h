@@ -13,8 +13,7 @@ class SandboxHostPrivate;
 
 // Runs a SandboxServer on its own QThread; start() blocks until it listens. All accessors are
 // thread-safe. This is what the app embeds and what tests can use.
-class SandboxHost
-{
+class SandboxHost {
 public:
     explicit SandboxHost(SandboxOptions options = {});
     ~SandboxHost();
@@ -29,6 +28,7 @@ public:
     QByteArray certificatePem() const;
 
     void scriptNext(const QString &path, ScriptedAnswer answer);
+    void clearScripts(const QString &path = {});
     QList<ReceivedRequest> receivedRequests() const;
     void clearReceivedRequests();
     bool markPaid(qint64 paymentId);

@@ -10,8 +10,7 @@ namespace sandbox {
 
 // The HTTP(S) listener: hands every parsed request with its connection to one handler, which
 // writes the answer itself (so it can delay it, shape it freely or drop the connection).
-class SandboxHttpServer : public QAbstractHttpServer
-{
+class SandboxHttpServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
     using Handler = std::function<void(const QHttpServerRequest &, QTcpSocket *)>;

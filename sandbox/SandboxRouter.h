@@ -16,8 +16,7 @@ class SandboxStore;
 
 // Turns one request into its answer. Every parameter is untrusted: anything malformed gets a
 // 4xx answer with a Portuguese "message", never an exception.
-class SandboxRouter
-{
+class SandboxRouter {
 public:
     struct Request {
         QByteArray method;

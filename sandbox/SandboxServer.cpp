@@ -25,39 +25,47 @@ namespace {
 // Enough for any test; a long-running standalone server does not grow without bound.
 constexpr qsizetype MaxRecordedRequests = 10'000;
 
-QByteArray methodName(QHttpServerRequest::Method method)
-{
+QByteArray methodName(QHttpServerRequest::Method method) {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    default: return "UNKNOWN";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
     }
 }
 
-bool wantsClose(const QHttpServerRequest &request)
-{
+bool wantsClose(const QHttpServerRequest &request) {
     return request.value("connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-class SandboxServerPrivate
-{
+class SandboxServerPrivate {
 public:
     explicit SandboxServerPrivate(SandboxOptions opts)
         : options(std::move(opts))
         , clock(options.clock ? options.clock : [] { return QDateTime::currentDateTimeUtc(); })
         , store(options.autoPayAfterSeconds)
-        , router(store, DemoData::staticFiles(), clock)
-    {
+        , router(store, DemoData::staticFiles(), clock) {
         DemoData::seed(store, clock(), options.generatedHistory);
+        if (options.generatedHistory > 0)
+            store.prepareQrImages(); // so the first history request of a benchmark is not the slow one
     }
 
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
@@ -76,8 +84,7 @@ public:
     QList<ReceivedRequest> received;
 };
 
-void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket *socket)
-{
+void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket *socket) {
     ReceivedRequest record;
     record.method = methodName(request.method());
     record.path = request.url().path();
@@ -91,8 +98,12 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
         received.append(record);
         if (received.size() > MaxRecordedRequests)
             received.removeFirst();
-        if (auto it = scripts.find(record.path); it != scripts.end() && !it->isEmpty())
-            scripted = it->dequeue();
+        if (auto it = scripts.find(record.path); it != scripts.end() && !it->isEmpty()) {
+            scripted = it->head();
+            // times <= 0 stays until cleared; otherwise it counts down to its last use.
+            if (it->head().times > 0 && --it->head().times == 0)
+                it->dequeue();
+        }
     }
 
     const bool closeAfter = wantsClose(request);
@@ -109,8 +120,7 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
 }
 
 void SandboxServerPrivate::send(QTcpSocket *socket, const QByteArray &wire, bool drop, bool closeAfter,
-                                int delayMs)
-{
+                                int delayMs) {
     auto deliver = [socket = QPointer<QTcpSocket>(socket), wire, drop, closeAfter] {
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
             return;
@@ -130,14 +140,11 @@ void SandboxServerPrivate::send(QTcpSocket *socket, const QByteArray &wire, bool
 
 SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<SandboxServerPrivate>(std::move(options)))
-{
-}
+    , d(std::make_unique<SandboxServerPrivate>(std::move(options))) {}
 
 SandboxServer::~SandboxServer() = default;
 
-bool SandboxServer::start()
-{
+bool SandboxServer::start() {
     if (d->http)
         return d->port != 0;
     // The certificate's validity follows the real time: TLS peers check it against their own clock.
@@ -160,57 +167,55 @@ bool SandboxServer::start()
     return true;
 }
 
-quint16 SandboxServer::port() const
-{
+quint16 SandboxServer::port() const {
     return d->port;
 }
 
-QString SandboxServer::address() const
-{
+QString SandboxServer::address() const {
     return QStringLiteral("127.0.0.1:%1").arg(d->port.load());
 }
 
-QUrl SandboxServer::baseUrl() const
-{
+QUrl SandboxServer::baseUrl() const {
     return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(d->port.load()));
 }
 
-QSslCertificate SandboxServer::certificate() const
-{
+QSslCertificate SandboxServer::certificate() const {
     return d->port && d->identity ? d->identity->certificate : QSslCertificate();
 }
 
-QByteArray SandboxServer::certificatePem() const
-{
+QByteArray SandboxServer::certificatePem() const {
     return d->port && d->identity ? d->identity->certificatePem : QByteArray();
 }
 
-void SandboxServer::scriptNext(const QString &path, ScriptedAnswer answer)
-{
+void SandboxServer::scriptNext(const QString &path, ScriptedAnswer answer) {
     QMutexLocker lock(&d->mutex);
     d->scripts[path].enqueue(std::move(answer));
 }
 
-QList<ReceivedRequest> SandboxServer::receivedRequests() const
-{
+void SandboxServer::clearScripts(const QString &path) {
+    QMutexLocker lock(&d->mutex);
+    if (path.isEmpty())
+        d->scripts.clear();
+    else
+        d->scripts.remove(path);
+}
+
+QList<ReceivedRequest> SandboxServer::receivedRequests() const {
     QMutexLocker lock(&d->mutex);
     return d->received;
 }
 
-void SandboxServer::clearReceivedRequests()
-{
+void SandboxServer::clearReceivedRequests() {
     QMutexLocker lock(&d->mutex);
     d->received.clear();
 }
 
-bool SandboxServer::markPaid(qint64 paymentId)
-{
+bool SandboxServer::markPaid(qint64 paymentId) {
     const SandboxStore::PayResult result = d->store.markPaid(paymentId);
     return result == SandboxStore::PayResult::Paid || result == SandboxStore::PayResult::AlreadyPaid;
 }
 
-QList<QPair<QString, QString>> SandboxServer::demoAccessCodes()
-{
+QList<QPair<QString, QString>> SandboxServer::demoAccessCodes() {
     return DemoData::accessCodes();
 }
 

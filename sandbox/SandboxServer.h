@@ -14,8 +14,7 @@ class SandboxServerPrivate;
 
 // HTTPS payment server on 127.0.0.1 with seeded points of sale. Lives on the thread that
 // created it; the public accessors are safe to call from any thread.
-class SandboxServer : public QObject
-{
+class SandboxServer : public QObject {
     Q_OBJECT
 public:
     explicit SandboxServer(SandboxOptions options = {}, QObject *parent = nullptr);
@@ -29,6 +28,7 @@ public:
     QByteArray certificatePem() const;
 
     void scriptNext(const QString &path, ScriptedAnswer answer); // FIFO per path, e.g. "/api/pix-app"
+    void clearScripts(const QString &path = {});                 // one path's queue; empty = all
     QList<ReceivedRequest> receivedRequests() const;
     void clearReceivedRequests();
     bool markPaid(qint64 paymentId); // same as the "Simular pagamento" button

@@ -63,8 +63,7 @@ struct ChargeView {
 };
 
 // Points of sale and their charges. Every member is safe to call from any thread.
-class SandboxStore
-{
+class SandboxStore {
 public:
     enum class PayResult { Paid, AlreadyPaid, Canceled, Unknown };
     struct CreateResult {
@@ -91,6 +90,10 @@ public:
     std::optional<bool> isPaid(qint64 id, const QDateTime &now);
     std::optional<ChargeView> view(qint64 id, const QDateTime &now);
     PayResult markPaid(qint64 id);
+
+    // Draws every missing QR image now, on all cores. A QR code takes over a millisecond, so a
+    // large generated history would otherwise make its first request take many seconds.
+    void prepareQrImages();
 
     QString linkFor(qint64 id) const;
     static QString dateText(const QDateTime &instant, DateForm form);

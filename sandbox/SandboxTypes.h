@@ -18,12 +18,20 @@ struct ScriptedAnswer {
     QByteArray body;
     int delayMs = 0;             // answer after this delay (timer-based, never sleeps the server thread)
     bool dropConnection = false; // close the connection without any answer
+    // How many requests in a row this answer serves; 0 or less: every request until
+    // clearScripts(). QNetworkAccessManager silently resends a request (any method, two or three
+    // times) when the connection closes before any answer, so a test that wants its client to
+    // see a dropped connection scripts the drop with times = 0 and clears it afterwards.
+    int times = 1;
 };
 
-// What the server received, exactly as it arrived.
+// What the server received, as it arrived.
 struct ReceivedRequest {
     QByteArray method;
     QString path;
+    // Still percent-encoded, with "+", "%2B", "%26" and "%3D" as sent; the HTTP layer does
+    // normalise the rest (hex digits in upper case, %41 read as "A"), which makes no
+    // difference to a client that encodes with QUrl.
     QByteArray rawQuery;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;

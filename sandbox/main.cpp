@@ -8,8 +8,7 @@
 
 namespace {
 
-std::optional<qint64> number(const QString &text, qint64 minimum, qint64 maximum)
-{
+std::optional<qint64> number(const QString &text, qint64 minimum, qint64 maximum) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok || value < minimum || value > maximum)
@@ -19,8 +18,7 @@ std::optional<qint64> number(const QString &text, qint64 minimum, qint64 maximum
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvo-sandbox"));
     QTextStream out(stdout);
@@ -79,7 +77,8 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(certOption)) {
         QFile file(parser.value(certOption));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(server.certificatePem()) < 0) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(server.certificatePem()) < 0) {
             err << "tarvo-sandbox: could not write the certificate to " << file.fileName() << "\n";
             return 1;
         }

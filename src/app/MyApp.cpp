@@ -1,5 +1,6 @@
 #include "app/MyApp.h"
 
+#include "app/EmbeddedSandbox.h"
 #include "app/GetPagesRoute.h"
 #include "app/Localization.h"
 #include "app/MainWindow.h"
@@ -10,6 +11,8 @@
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
+#include "sandbox/SandboxHost.h"
+#include "server/ServerSettings.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/Swatch.h"
@@ -55,6 +58,7 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
     m_window->setPalette(applicationPalette());
     m_window->setAutoFillBackground(true);
 
+    PlatformServices::registerFacility("embedded payment server", [this] { m_sandbox = EmbeddedSandbox::startIfNeeded(); });
     completeServices();
     m_windowControl = std::make_unique<QtWindowControl>(m_window.get());
     m_navigator = new Navigator(m_window.get(), &m_user, this);
@@ -66,6 +70,9 @@ MyApp::~MyApp()
 {
     // Pages go before the navigator and the User they point at.
     m_window.reset();
+    // The sandbox stops with the root: the next root must not be pointed at it.
+    if (m_sandbox)
+        ServerSettings::setCurrent(ServerSettings::fromBuild());
 }
 
 void MyApp::completeServices()
@@ -73,8 +80,8 @@ void MyApp::completeServices()
     if (!m_services.connectivityProbe) {
         PlatformServices::registerFacility("connectivity", [this] {
             QString endpoints = QString::fromUtf8(BuildSettings::probeEndpoints);
-            const QString server = QString::fromUtf8(BuildSettings::serverAddress);
-            // Without a list of its own the probe asks the payment server itself.
+            const QString server = ServerSettings::current().address;
+            // Without a list of its own the probe asks the payment server itself (the sandbox by default).
             if (endpoints.isEmpty() && !server.isEmpty())
                 endpoints = server.contains(QLatin1Char(':')) ? server : server + QStringLiteral(":443");
             m_services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(ProbeEndpoint::parseList(endpoints));

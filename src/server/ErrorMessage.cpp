@@ -7,8 +7,7 @@
 
 const QString ErrorMessage::generic = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
 
-QString ErrorMessage::textOf(const QJsonValue &value)
-{
+QString ErrorMessage::textOf(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
@@ -20,8 +19,9 @@ QString ErrorMessage::textOf(const QJsonValue &value)
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const QVariant number = value.toVariant();
-        return number.typeId() == QMetaType::LongLong ? QString::number(number.toLongLong())
-                                                      : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return number.typeId() == QMetaType::LongLong
+                   ? QString::number(number.toLongLong())
+                   : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Null:
     case QJsonValue::Undefined:
@@ -30,8 +30,7 @@ QString ErrorMessage::textOf(const QJsonValue &value)
     return {};
 }
 
-QString getErrorMessage(const std::optional<HttpAnswer> &answer)
-{
+QString getErrorMessage(const std::optional<HttpAnswer> &answer) {
     if (!answer)
         return ErrorMessage::generic;
     if (answer->body.isObject()) {

@@ -20,37 +20,35 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-const QList<QSslCertificate> &systemCaCertificates()
-{
+const QList<QSslCertificate> &systemCaCertificates() {
     // Read once: parsing the whole system store for every request would be wasted work.
     static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
     return certificates;
 }
 
 // True when the reply carries an HTTP answer we can judge by its status; false for
-// failures below HTTP (connection, TLS, proxy, broken protocol), where there is no answer.
-bool hasHttpAnswer(QNetworkReply *reply)
-{
+// failures below HTTP (connection, TLS, redirects, an answer cut short or garbled), where
+// there is no answer. Qt reports a 4xx/5xx status as an error code too (400 as
+// ProtocolInvalidOperationError, 407 as ProxyAuthenticationRequiredError, ...): those are
+// answers.
+bool hasHttpAnswer(QNetworkReply *reply) {
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return false;
-    const int error = reply->error();
-    const bool transportError = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-    const bool protocolError = error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure;
-    return !transportError && !protocolError;
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool networkLayer = error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError;
+    return !networkLayer && error != QNetworkReply::ProtocolFailure;
 }
 
 } // namespace
 
-bool ServerCall::isJsonContentType(const QByteArray &contentType)
-{
+bool ServerCall::isJsonContentType(const QByteArray &contentType) {
     const qsizetype semicolon = contentType.indexOf(';');
     const QByteArray mime = (semicolon < 0 ? contentType : contentType.left(semicolon)).trimmed().toLower();
     return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QString url, QByteArray method,
-                                                         RequestParameters parameters)
-{
+                                                        RequestParameters parameters) {
     QNetworkRequest request(QueryString::withParameters(url, parameters));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(0);
@@ -66,7 +64,8 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     manager->setTransferTimeout(0);
     // sendCustomRequest, not post(): post() would add a Content-Type to the empty body.
-    QNetworkReply *reply = method == "GET" ? manager->get(request) : manager->sendCustomRequest(request, method);
+    QNetworkReply *reply =
+        method == "GET" ? manager->get(request) : manager->sendCustomRequest(request, method);
     const std::unique_ptr<QNetworkReply, DeleteLater> replyOwner(reply);
     co_await reply;
 
@@ -92,8 +91,8 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     co_return answer;
 }
 
-ResultMap ServerCall::resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body))
-{
+ResultMap ServerCall::resultOf(const std::optional<HttpAnswer> &answer,
+                               ResultMap (*onSuccess)(const QJsonValue &body)) {
     if (!answer)
         return ResultMap::failure(500, getErrorMessage(std::nullopt));
     if (answer->statusCode != 200)

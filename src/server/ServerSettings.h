@@ -8,7 +8,7 @@
 // by. The build decides the default; the embedded sandbox (whose port and certificate are
 // only known at run time) and the tests replace it before any call is made.
 struct ServerSettings {
-    QString address; // host[:port], no scheme
+    QString address;                            // host[:port], no scheme
     QList<QSslCertificate> extraCaCertificates; // trusted on top of the system store
 
     // The settings every new AppConfig reads. Safe to call from any thread.

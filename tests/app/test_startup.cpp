@@ -3,6 +3,8 @@
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "platform/TcpConnectivityProbe.h"
+#include "server/ServerSettings.h"
+#include "server/UserApi.h"
 #include "ui/components/WindowsBar.h"
 
 #include "TestEnvironment.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QCoroTask>
 
 namespace {
 // A free loopback port: listen on an ephemeral one, then let it go.
@@ -138,6 +141,26 @@ private Q_SLOTS:
 
         QTest::mouseClick(page->findChild<CaptionButton *>(QStringLiteral("windowsBarClose")), Qt::LeftButton);
         QTRY_VERIFY(!app.window()->isVisible());
+    }
+
+    void embeddedSandboxIsTheDefaultServer()
+    {
+        QVERIFY(ServerSettings::current().address.isEmpty()); // the default build names no server
+        {
+            MyApp app; // nothing injected: real probe, real embedded sandbox
+            const ServerSettings server = ServerSettings::current();
+            QVERIFY(server.address.startsWith(QStringLiteral("127.0.0.1:")));
+            QCOMPARE(server.extraCaCertificates.size(), 1);
+            app.start();
+            QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+
+            // The client reaches it over verified TLS.
+            const ResultMap answer = QCoro::waitFor(
+                implementAuthToLogin({{QStringLiteral("access_code"), QStringLiteral("PADARIA123")}}));
+            QVERIFY(answer.success());
+        }
+        // The next root is not pointed at the stopped sandbox.
+        QVERIFY(ServerSettings::current().address.isEmpty());
     }
 
     void builtInTextsArePortuguese()

@@ -6,15 +6,13 @@
 namespace {
 
 // The mask's text: "R$", a no-break space, then the amount.
-QString masked(const QString &amount, bool negative = false)
-{
+QString masked(const QString &amount, bool negative = false) {
     return (negative ? QStringLiteral("-R$") : QStringLiteral("R$")) + QChar(0x00A0) + amount;
 }
 
 // Types `keys` into `field` one by one: "<" is Backspace, "^" is Home, "~" selects all,
 // anything else is typed as text. Returns the field's text after each key.
-QStringList type(QLineEdit *field, const QString &keys)
-{
+QStringList type(QLineEdit *field, const QString &keys) {
     QStringList seen;
     for (const QChar key : keys) {
         if (key == QLatin1Char('<'))
@@ -26,7 +24,8 @@ QStringList type(QLineEdit *field, const QString &keys)
         else
             QTest::keyClicks(field, QString(key));
         seen << field->text();
-        if (field->cursorPosition() != field->text().size() && key != QLatin1Char('^') && key != QLatin1Char('~'))
+        if (field->cursorPosition() != field->text().size() && key != QLatin1Char('^') &&
+            key != QLatin1Char('~'))
             seen << QStringLiteral("cursor not at the end");
     }
     return seen;
@@ -46,38 +45,57 @@ private Q_SLOTS:
     void programmaticTextIsNotMasked();
 };
 
-void TestMoneyMask::format_data()
-{
+void TestMoneyMask::format_data() {
     QTest::addColumn<QString>("oldText");
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("first digit") << "" << "1" << masked("0,01");
+    QTest::newRow("first digit") << ""
+                                 << "1" << masked("0,01");
     QTest::newRow("digit added") << masked("0,12") << masked("0,123") << masked("1,23");
-    QTest::newRow("grouping") << "" << "123456789" << masked("1.234.567,89");
-    QTest::newRow("longer than any integer type") << "" << "123456789012345678901234"
-                                                  << masked("1.234.567.890.123.456.789.012,34");
-    QTest::newRow("letters only") << "" << "abc" << "";
+    QTest::newRow("grouping") << ""
+                              << "123456789" << masked("1.234.567,89");
+    QTest::newRow("longer than any integer type")
+        << ""
+        << "123456789012345678901234" << masked("1.234.567.890.123.456.789.012,34");
+    QTest::newRow("letters only") << ""
+                                  << "abc"
+                                  << "";
     QTest::newRow("letters ignored") << masked("0,01") << masked("0,01a") << masked("0,01");
     QTest::newRow("last digit deleted") << masked("12,34") << masked("12,3") << masked("1,23");
-    QTest::newRow("separator deleted at the end deletes a digit") << masked("12,34") + "x" << masked("12,34")
-                                                                   << masked("1,23");
+    QTest::newRow("separator deleted at the end deletes a digit")
+        << masked("12,34") + "x" << masked("12,34") << masked("1,23");
     QTest::newRow("deleting 001 to 000 empties") << masked("0,01") << masked("0,0") << "";
-    QTest::newRow("00 empties") << "" << "00" << "";
-    QTest::newRow("000 empties") << "" << "000" << "";
-    QTest::newRow("a single 0 shows zero") << "" << "0" << masked("0,00");
-    QTest::newRow("0000 shows zero") << "" << "0000" << masked("0,00");
-    QTest::newRow("minus alone stays") << "" << "-" << "-";
-    QTest::newRow("minus with 00 stays alone") << "-" << "-00" << "-";
-    QTest::newRow("negative amount") << "-" << "-12" << masked("0,12", true);
-    QTest::newRow("minus not first is ignored") << "" << "12-" << masked("0,12");
-    QTest::newRow("minus deleted") << "-" << "" << "";
-    QTest::newRow("pasted money text") << "" << "R$ 1.234,56" << masked("1.234,56");
-    QTest::newRow("everything deleted") << masked("12,34") << "" << "";
+    QTest::newRow("00 empties") << ""
+                                << "00"
+                                << "";
+    QTest::newRow("000 empties") << ""
+                                 << "000"
+                                 << "";
+    QTest::newRow("a single 0 shows zero") << ""
+                                           << "0" << masked("0,00");
+    QTest::newRow("0000 shows zero") << ""
+                                     << "0000" << masked("0,00");
+    QTest::newRow("minus alone stays") << ""
+                                       << "-"
+                                       << "-";
+    QTest::newRow("minus with 00 stays alone") << "-"
+                                               << "-00"
+                                               << "-";
+    QTest::newRow("negative amount") << "-"
+                                     << "-12" << masked("0,12", true);
+    QTest::newRow("minus not first is ignored") << ""
+                                                << "12-" << masked("0,12");
+    QTest::newRow("minus deleted") << "-"
+                                   << ""
+                                   << "";
+    QTest::newRow("pasted money text") << ""
+                                       << "R$ 1.234,56" << masked("1.234,56");
+    QTest::newRow("everything deleted") << masked("12,34") << ""
+                                        << "";
 }
 
-void TestMoneyMask::format()
-{
+void TestMoneyMask::format() {
     QFETCH(QString, oldText);
     QFETCH(QString, newText);
     QFETCH(QString, expected);
@@ -87,34 +105,30 @@ void TestMoneyMask::format()
     QCOMPARE(result.cursor, int(expected.size()));
 }
 
-void TestMoneyMask::typing_data()
-{
+void TestMoneyMask::typing_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("1234") << "1234" << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("12,34")};
-    QTest::newRow("letters change nothing") << "1a2b"
-                                            << QStringList{masked("0,01"), masked("0,01"), masked("0,12"),
-                                                           masked("0,12")};
-    QTest::newRow("thousands then backspace") << "123456<<"
-                                              << QStringList{masked("0,01"), masked("0,12"), masked("1,23"),
-                                                             masked("12,34"), masked("123,45"), masked("1.234,56"),
-                                                             masked("123,45"), masked("12,34")};
+    QTest::newRow("1234") << "1234"
+                          << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("12,34")};
+    QTest::newRow("letters change nothing")
+        << "1a2b" << QStringList{masked("0,01"), masked("0,01"), masked("0,12"), masked("0,12")};
+    QTest::newRow("thousands then backspace")
+        << "123456<<" << QStringList{masked("0,01"),   masked("0,12"),     masked("1,23"),   masked("12,34"),
+                                     masked("123,45"), masked("1.234,56"), masked("123,45"), masked("12,34")};
     QTest::newRow("deleting the only digit empties") << "1<" << QStringList{masked("0,01"), ""};
     QTest::newRow("leading zeros") << "005" << QStringList{masked("0,00"), masked("0,00"), masked("0,05")};
     QTest::newRow("negative") << "-5<<" << QStringList{"-", masked("0,05", true), "-", ""};
-    QTest::newRow("digit typed at the start") << "12^3"
-                                              << QStringList{masked("0,01"), masked("0,12"), masked("0,12"),
-                                                             masked("30,12")};
-    QTest::newRow("select all and delete") << "123~<" << QStringList{masked("0,01"), masked("0,12"), masked("1,23"),
-                                                                     masked("1,23"), ""};
-    QTest::newRow("select all and type") << "123~9"
-                                         << QStringList{masked("0,01"), masked("0,12"), masked("1,23"),
-                                                        masked("1,23"), masked("0,09")};
+    QTest::newRow("digit typed at the start")
+        << "12^3" << QStringList{masked("0,01"), masked("0,12"), masked("0,12"), masked("30,12")};
+    QTest::newRow("select all and delete")
+        << "123~<" << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("1,23"), ""};
+    QTest::newRow("select all and type")
+        << "123~9"
+        << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("1,23"), masked("0,09")};
 }
 
-void TestMoneyMask::typing()
-{
+void TestMoneyMask::typing() {
     QFETCH(QString, keys);
     QFETCH(QStringList, expected);
     QLineEdit field;
@@ -123,8 +137,7 @@ void TestMoneyMask::typing()
     QCOMPARE(type(&field, keys), expected);
 }
 
-void TestMoneyMask::sharedBetweenFields()
-{
+void TestMoneyMask::sharedBetweenFields() {
     // "Mínimo" and "Máximo" share the one mask; edits of one must not leak into the other.
     QLineEdit minimum;
     QLineEdit maximum;
@@ -140,8 +153,7 @@ void TestMoneyMask::sharedBetweenFields()
     QCOMPARE(maximum.text(), masked("9,99"));
 }
 
-void TestMoneyMask::programmaticTextIsNotMasked()
-{
+void TestMoneyMask::programmaticTextIsNotMasked() {
     // Re-showing a stored bound sets the text directly; the next keystroke masks it.
     QLineEdit field;
     valueMask().attachTo(&field);

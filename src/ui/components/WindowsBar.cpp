@@ -2,6 +2,7 @@
 
 #include "ui/theme/MyThemes.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,34 +184,35 @@ void WindowsBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
+    // The move starts only once the pointer travels, so a double click still reaches us.
+    m_dragArmed = true;
     m_manualMove = false;
-    QWindow *handle = window()->windowHandle();
-    if (handle && handle->startSystemMove()) {
-        event->accept();
-        return;
-    }
-    // No window manager support (bare X server, offscreen): move the window ourselves.
-    if (!window()->isMaximized()) {
-        m_manualMove = true;
-        m_pressGlobal = event->globalPosition().toPoint();
-        m_windowAtPress = window()->pos();
-    }
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_windowAtPress = window()->pos();
     event->accept();
 }
 
 void WindowsBar::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_manualMove && (event->buttons() & Qt::LeftButton)) {
-        window()->move(m_windowAtPress + (event->globalPosition().toPoint() - m_pressGlobal));
-        event->accept();
-        return;
+    if (!(event->buttons() & Qt::LeftButton))
+        return QWidget::mouseMoveEvent(event);
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_dragArmed && (global - m_pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragArmed = false;
+        QWindow *handle = window()->windowHandle();
+        // Without window manager support (bare X server, offscreen) we move the window ourselves.
+        if (!(handle && handle->startSystemMove()) && !window()->isMaximized())
+            m_manualMove = true;
     }
-    QWidget::mouseMoveEvent(event);
+    if (m_manualMove)
+        window()->move(m_windowAtPress + (global - m_pressGlobal));
+    event->accept();
 }
 
 void WindowsBar::mouseReleaseEvent(QMouseEvent *event)
 {
     m_manualMove = false;
+    m_dragArmed = false;
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -218,6 +220,7 @@ void WindowsBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_manualMove = false;
+        m_dragArmed = false;
         toggleMaximized();
         event->accept();
         return;

@@ -51,6 +51,7 @@ private:
     CaptionButton *m_maximize;
     CaptionButton *m_close;
     QPointer<QWidget> m_watchedWindow;
+    bool m_dragArmed = false;
     bool m_manualMove = false;
     QPoint m_pressGlobal;
     QPoint m_windowAtPress;

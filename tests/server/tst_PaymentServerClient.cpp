@@ -1,0 +1,366 @@
+#include "TestEnvironment.h"
+
+#include "model/DataError.h"
+#include "sandbox/SandboxServer.h"
+#include "server/ConsoleLine.h"
+#include "server/PaymentApi.h"
+#include "server/ServerSettings.h"
+#include "server/UserApi.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString generic = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
+
+QString pathOf(const QString &call) {
+    if (call == QLatin1String("login"))
+        return QStringLiteral("/api/get-point-of-sale");
+    if (call == QLatin1String("pix"))
+        return QStringLiteral("/api/pix-app");
+    return QStringLiteral("/api/verify-transaction");
+}
+
+ResultMap run(const QString &call, const RequestParameters &parameters) {
+    if (call == QLatin1String("login"))
+        return QCoro::waitFor(implementAuthToLogin(parameters));
+    if (call == QLatin1String("pix"))
+        return QCoro::waitFor(implementPostPayment(parameters));
+    return QCoro::waitFor(implementGetPaymentVerification(parameters));
+}
+
+QByteArray compact(const ResultMap &result) {
+    return QJsonDocument(result.toJson()).toJson(QJsonDocument::Compact);
+}
+
+QList<QByteArray> headerValues(const sandbox::ReceivedRequest &request, const QByteArray &name) {
+    QList<QByteArray> values;
+    for (const auto &[key, value] : request.headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            values << value;
+    }
+    return values;
+}
+
+// QCoro::waitFor never returns when the task throws: catch inside a coroutine instead.
+QCoro::Task<QString> errorOf(QCoro::Task<ResultMap> task) {
+    try {
+        co_await task;
+    } catch (const DataError &error) {
+        co_return error.message();
+    }
+    co_return QString();
+}
+
+} // namespace
+
+class TestPaymentServerClient : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void signInAgainstTheServer();
+    void requestsAsTheServerReceivesThem_data();
+    void requestsAsTheServerReceivesThem();
+    void answers_data();
+    void answers();
+    void noConnection_data();
+    void noConnection();
+    void onlyTheChargePrintsItsAddress();
+    void chargeAddressGoesToStandardOutput();
+    void callsRunSideBySide();
+    void wrongParameterTypePropagates();
+
+private:
+    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<sandbox::SandboxServer> m_server;
+    ServerSettings m_trusted;
+    QStringList m_printed;
+};
+
+void TestPaymentServerClient::initTestCase() {
+    m_environment = std::make_unique<TestEnvironment>();
+    m_server = std::make_unique<sandbox::SandboxServer>();
+    QVERIFY(m_server->start());
+    m_trusted = {m_server->address(), {m_server->certificate()}};
+}
+
+void TestPaymentServerClient::init() {
+    ServerSettings::setCurrent(m_trusted);
+    m_server->clearReceivedRequests();
+    m_printed.clear();
+    ConsoleLine::setSink([this](const QString &line) { m_printed << line; });
+}
+
+void TestPaymentServerClient::cleanup() {
+    m_server->clearScripts();
+    ConsoleLine::setSink({});
+}
+
+void TestPaymentServerClient::signInAgainstTheServer() {
+    const auto codes = sandbox::SandboxServer::demoAccessCodes();
+    QVERIFY(!codes.isEmpty());
+    const ResultMap result =
+        run(QStringLiteral("login"), {{QStringLiteral("access_code"), codes.first().first}});
+    QVERIFY2(result.success(), compact(result).constData());
+    QVERIFY(result.data().toObject().value(QStringLiteral("point_of_sales_name")).isString());
+
+    const ResultMap refused =
+        run(QStringLiteral("login"), {{QStringLiteral("access_code"), QStringLiteral("não existe")}});
+    QVERIFY(!refused.success());
+    QCOMPARE(refused.statusCode(), std::optional<int>(401));
+    QVERIFY(refused.message() && !refused.message()->isEmpty());
+}
+
+void TestPaymentServerClient::requestsAsTheServerReceivesThem_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<RequestParameters>("parameters");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("rawQuery");
+
+    QTest::newRow("sign-in") << "login" << RequestParameters{{"access_code", "ABC123"}} << QByteArray("GET")
+                             << QByteArray("access_code=ABC123");
+    QTest::newRow("code with reserved characters")
+        << "login" << RequestParameters{{"access_code", "a&b+c=d ç%/?#"}} << QByteArray("GET")
+        << QByteArray("access_code=a%26b%2Bc%3Dd+%C3%A7%25%2F%3F%23");
+    QTest::newRow("charge: value first, no body")
+        << "pix" << RequestParameters{{"value", "1050"}, {"access_code", "x y"}} << QByteArray("POST")
+        << QByteArray("value=1050&access_code=x+y");
+    QTest::newRow("caller's order") << "pix" << RequestParameters{{"access_code", "k"}, {"value", "1"}}
+                                    << QByteArray("POST") << QByteArray("access_code=k&value=1");
+    QTest::newRow("verification: integer id")
+        << "verify" << RequestParameters{{"payment_id", qint64(1234567890123)}} << QByteArray("GET")
+        << QByteArray("payment_id=1234567890123");
+}
+
+void TestPaymentServerClient::requestsAsTheServerReceivesThem() {
+    QFETCH(QString, call);
+    QFETCH(RequestParameters, parameters);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, rawQuery);
+
+    m_server->scriptNext(pathOf(call), {200, "application/json", "{}"});
+    QVERIFY(run(call, parameters).success());
+
+    const auto received = m_server->receivedRequests();
+    QCOMPARE(received.size(), 1);
+    const sandbox::ReceivedRequest &request = received.first();
+    QCOMPARE(request.method, method);
+    QCOMPARE(request.path, pathOf(call));
+    QCOMPARE(request.rawQuery, rawQuery);
+    QCOMPARE(request.body, QByteArray());
+    QCOMPARE(headerValues(request, "Accept"), QList<QByteArray>{"application/json"});
+    QCOMPARE(headerValues(request, "Content-Type"), QList<QByteArray>{});
+    QCOMPARE(headerValues(request, "Cookie"), QList<QByteArray>{});
+}
+
+void TestPaymentServerClient::answers_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray json = "application/json; charset=utf-8";
+    auto failure = [](int status, const QString &message) {
+        return QJsonDocument(QJsonObject{{"success", false}, {"statusCode", status}, {"message", message}})
+            .toJson(QJsonDocument::Compact);
+    };
+
+    QTest::newRow("200 object") << "login" << 200 << json << QByteArray(R"({"point_of_sales_name":"Loja"})")
+                                << QByteArray(R"({"data":{"point_of_sales_name":"Loja"},"success":true})");
+    QTest::newRow("200 charge") << "pix" << 200 << json
+                                << QByteArray(R"({"payment_id":7,"qr_code_base64":"AA=="})")
+                                << QByteArray(
+                                       R"({"data":{"payment_id":7,"qr_code_base64":"AA=="},"success":true})");
+    QTest::newRow("200 text/json scalar")
+        << "login" << 200 << QByteArray("text/json") << QByteArray(" \"ok\" ")
+        << QByteArray(R"({"data":"ok","success":true})");
+    QTest::newRow("200 +json") << "login" << 200 << QByteArray("application/vnd.api+json")
+                               << QByteArray("[1]") << QByteArray(R"({"data":[1],"success":true})");
+    QTest::newRow("200 plain text stays text")
+        << "login" << 200 << QByteArray("text/plain") << QByteArray("{\"a\":1}")
+        << QByteArray(R"({"data":"{\"a\":1}","success":true})");
+    QTest::newRow("200 malformed UTF-8 replaced")
+        << "login" << 200 << QByteArray("text/plain") << QByteArray("caf\xE9")
+        << QByteArray("{\"data\":\"caf\xEF\xBF\xBD\",\"success\":true}");
+    QTest::newRow("200 empty body") << "login" << 200 << json << QByteArray()
+                                    << QByteArray(R"({"data":null,"success":true})");
+    QTest::newRow("verified") << "verify" << 200 << json << QByteArray(R"({"status":true})")
+                              << QByteArray(R"({"status":true,"success":true})");
+    QTest::newRow("verified, not paid") << "verify" << 200 << json << QByteArray(R"({"status":false,"x":1})")
+                                        << QByteArray(R"({"status":false,"success":true})");
+    QTest::newRow("verified without status")
+        << "verify" << 200 << json << QByteArray("{}") << QByteArray(R"({"status":null,"success":true})");
+    QTest::newRow("verified, array body") << "verify" << 200 << json << QByteArray(R"([{"status":true}])")
+                                          << QByteArray(R"({"status":null,"success":true})");
+    QTest::newRow("verified, text body") << "verify" << 200 << QByteArray("text/html") << QByteArray("status")
+                                         << QByteArray(R"({"status":null,"success":true})");
+    QTest::newRow("201 is a failure")
+        << "pix" << 201 << json << QByteArray(R"({"payment_id":7})") << failure(201, generic);
+    QTest::newRow("201 with message")
+        << "pix" << 201 << json << QByteArray(R"({"message":"Criada"})") << failure(201, "Criada");
+    QTest::newRow("204") << "verify" << 204 << QByteArray() << QByteArray() << failure(204, generic);
+    QTest::newRow("401 message") << "login" << 401 << json
+                                 << QByteArray(R"({"message":"Código inválido","error":"x"})")
+                                 << failure(401, "Código inválido");
+    QTest::newRow("401 error only") << "login" << 401 << json
+                                    << QByteArray(R"({"message":null,"error":"Acesso negado"})")
+                                    << failure(401, "Acesso negado");
+    QTest::newRow("401 empty object") << "login" << 401 << json << QByteArray("{}") << failure(401, generic);
+    QTest::newRow("400") << "login" << 400 << json << QByteArray("{}")
+                         << failure(400, "Já existe uma conta associada a esse e-mail!");
+    QTest::newRow("403") << "pix" << 403 << json << QByteArray("{}")
+                         << failure(403,
+                                    "Código 403\nNão foi possível obter os dados, pois não é permitido!");
+    QTest::newRow("403 with message")
+        << "pix" << 403 << json << QByteArray(R"({"message":"Bloqueado"})") << failure(403, "Bloqueado");
+    QTest::newRow("404 html") << "login" << 404 << QByteArray("text/html; charset=utf-8")
+                              << QByteArray(R"(<html><body>{"message":"x"}</body></html>)")
+                              << failure(404, "Código 404\nPágina não encontrada!");
+    QTest::newRow("404 json error") << "verify" << 404 << json
+                                    << QByteArray(R"({"error":"Cobrança não encontrada"})")
+                                    << failure(404, "Cobrança não encontrada");
+    QTest::newRow("422") << "pix" << 422 << json << QByteArray(R"({"errors":{"value":["x"]}})")
+                         << failure(422, "Dados inválidos!");
+    QTest::newRow("422 message") << "pix" << 422 << json << QByteArray(R"({"message":"Valor inválido"})")
+                                 << failure(422, "Valor inválido");
+    QTest::newRow("500 message") << "login" << 500 << json << QByteArray(R"({"message":"Falha interna"})")
+                                 << failure(500, "Falha interna");
+    QTest::newRow("407 from the server")
+        << "login" << 407 << json << QByteArray("{}") << failure(407, generic);
+    QTest::newRow("418") << "login" << 418 << json << QByteArray(R"({"error":"Bule"})")
+                         << failure(418, "Bule");
+    QTest::newRow("503 empty") << "login" << 503 << QByteArray() << QByteArray() << failure(503, generic);
+    QTest::newRow("JSON-labelled garbage at 200")
+        << "login" << 200 << json << QByteArray("{\"a\":") << failure(500, generic);
+    QTest::newRow("JSON-labelled garbage at 404")
+        << "verify" << 404 << json << QByteArray("<html>") << failure(500, generic);
+    QTest::newRow("JSON-labelled blank body")
+        << "login" << 401 << json << QByteArray("  \n") << failure(500, generic);
+}
+
+void TestPaymentServerClient::answers() {
+    QFETCH(QString, call);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, expected);
+
+    m_server->scriptNext(pathOf(call), {status, contentType, body});
+    const RequestParameters parameters{{QStringLiteral("k"), QStringLiteral("v")}};
+    QCOMPARE(compact(run(call, parameters)), expected);
+    QCOMPARE(m_server->receivedRequests().size(), 1); // never retried
+}
+
+void TestPaymentServerClient::noConnection_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("connection dropped without an answer") << "drop";
+    QTest::newRow("refused: closed port") << "refused";
+    QTest::newRow("untrusted: system store only") << "untrusted";
+    QTest::newRow("untrusted: another server's certificate") << "other certificate";
+}
+
+void TestPaymentServerClient::noConnection() {
+    QFETCH(QString, failure);
+    std::unique_ptr<sandbox::SandboxServer> other;
+    if (failure == QLatin1String("drop")) {
+        // Every request, since Qt's HTTP stack resends one whose connection closed before
+        // any answer; cleanup() removes the script.
+        for (const QString &call : {QStringLiteral("pix"), QStringLiteral("login"), QStringLiteral("verify")})
+            m_server->scriptNext(pathOf(call), {200, "application/json", "{}", 0, true, 0});
+    } else if (failure == QLatin1String("refused")) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        ServerSettings::setCurrent({QStringLiteral("127.0.0.1:%1").arg(port), m_trusted.extraCaCertificates});
+    } else if (failure == QLatin1String("untrusted")) {
+        ServerSettings::setCurrent({m_server->address(), {}});
+    } else {
+        other = std::make_unique<sandbox::SandboxServer>();
+        QVERIFY(other->start());
+        ServerSettings::setCurrent({m_server->address(), {other->certificate()}});
+    }
+
+    for (const QString &call : {QStringLiteral("pix"), QStringLiteral("login"), QStringLiteral("verify")}) {
+        const ResultMap result = run(call, {{QStringLiteral("access_code"), QStringLiteral("segredo")}});
+        QCOMPARE(compact(result),
+                 QJsonDocument(QJsonObject{{"success", false}, {"statusCode", 500}, {"message", generic}})
+                     .toJson(QJsonDocument::Compact));
+    }
+    // A refused certificate ends the call before any request is sent.
+    if (failure.startsWith(QLatin1String("untrusted")) || failure == QLatin1String("other certificate"))
+        QCOMPARE(m_server->receivedRequests().size(), 0);
+}
+
+void TestPaymentServerClient::onlyTheChargePrintsItsAddress() {
+    m_server->scriptNext(pathOf("login"), {200, "application/json", "{}"});
+    m_server->scriptNext(pathOf("verify"), {200, "application/json", "{}"});
+    m_server->scriptNext(pathOf("pix"), {500, "application/json", "{}"});
+    run(QStringLiteral("login"), {{QStringLiteral("access_code"), QStringLiteral("segredo")}});
+    run(QStringLiteral("verify"), {{QStringLiteral("payment_id"), 5}});
+    QCOMPARE(m_printed, QStringList());
+    run(QStringLiteral("pix"), {{QStringLiteral("value"), QStringLiteral("1050")},
+                                {QStringLiteral("access_code"), QStringLiteral("segredo")}});
+    // Printed even when the charge then fails, and without the parameters.
+    QCOMPARE(m_printed, QStringList{QStringLiteral("https://%1/api/pix-app").arg(m_server->address())});
+}
+
+void TestPaymentServerClient::chargeAddressGoesToStandardOutput() {
+    ConsoleLine::setSink({});
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stdout);
+    const int savedStdout = ::dup(STDOUT_FILENO);
+    QVERIFY(savedStdout >= 0);
+    QVERIFY(::dup2(capture.handle(), STDOUT_FILENO) >= 0);
+    m_server->scriptNext(pathOf("pix"), {200, "application/json", "{}"});
+    const ResultMap result =
+        run(QStringLiteral("pix"), {{QStringLiteral("value"), QStringLiteral("1050")},
+                                    {QStringLiteral("access_code"), QStringLiteral("segredo")}});
+    std::fflush(stdout);
+    ::dup2(savedStdout, STDOUT_FILENO);
+    ::close(savedStdout);
+
+    QVERIFY2(result.success(), compact(result).constData());
+    capture.seek(0);
+    QCOMPARE(capture.readAll(), QStringLiteral("https://%1/api/pix-app\n").arg(m_server->address()).toUtf8());
+}
+
+void TestPaymentServerClient::callsRunSideBySide() {
+    // Two calls in flight at once (the verification answers late) must not mix their answers.
+    m_server->scriptNext(pathOf("verify"), {200, "application/json", R"({"status":true})", 300});
+    m_server->scriptNext(pathOf("login"), {200, "application/json", R"({"fantasy_name":"Rápida"})"});
+    auto verification = implementGetPaymentVerification({{QStringLiteral("payment_id"), 1}});
+    auto signIn = implementAuthToLogin({{QStringLiteral("access_code"), QStringLiteral("x")}});
+    const ResultMap login = QCoro::waitFor(signIn);
+    const ResultMap verified = QCoro::waitFor(verification);
+    QVERIFY2(login.success(), compact(login).constData());
+    QCOMPARE(login.data().toObject().value(QStringLiteral("fantasy_name")),
+             QJsonValue(QStringLiteral("Rápida")));
+    QCOMPARE(verified.status(), QJsonValue(true));
+}
+
+void TestPaymentServerClient::wrongParameterTypePropagates() {
+    // A caller's mistake is not a server failure: it reaches the caller and nothing is sent.
+    const QString error =
+        QCoro::waitFor(errorOf(implementGetPaymentVerification({{QStringLiteral("payment_id"), 1.5}})));
+    QVERIFY(error.contains(QStringLiteral("payment_id")));
+    QCOMPARE(m_server->receivedRequests().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPaymentServerClient)
+#include "tst_PaymentServerClient.moc"
