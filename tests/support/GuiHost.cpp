@@ -1,7 +1,6 @@
 #include "GuiHost.h"
 
 #include <QPointer>
-#include <QScreen>
 #include <QTest>
 
 GuiHost::GuiHost(QSize size)
@@ -53,9 +52,5 @@ void GuiHost::resize(QSize size)
 
 QImage GuiHost::grab() const
 {
-    if (qEnvironmentVariableIsSet("TARVO_GRAB_SCREEN")) {
-        QCoreApplication::processEvents();
-        return m_window->screen()->grabWindow(m_window->winId()).toImage();
-    }
     return m_window->grab().toImage();
 }

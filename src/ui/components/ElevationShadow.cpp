@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSplitter>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -53,9 +54,11 @@ double padFor(const ShadowLayer &layer)
     return std::ceil(layer.blur * 1.5) + 1;
 }
 
-// Paints, on one parent, the shadows of its raised children: it runs the parent's own
-// paint handling first, then the shadows; the children are painted afterwards, on top.
-class ShadowHost : public QObject {
+// Paints, on one parent, the shadows of its raised children. It is a see-through child
+// kept below its siblings and as large as the parent, so it paints after the parent's own
+// content and before every other child, without taking over the parent's paint events
+// (an item view's viewport, for one, paints through its view).
+class ShadowHost : public QWidget {
 public:
     static ShadowHost *of(QWidget *parent)
     {
@@ -69,36 +72,39 @@ public:
     {
         if (!m_shadows.contains(shadow))
             m_shadows.append(shadow);
+        show();
+        lower();
     }
     void remove(ElevationShadow *shadow) { m_shadows.removeAll(shadow); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != parent() || event->type() != QEvent::Paint)
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        // The parent's own painting first (its background would otherwise cover the shadow).
-        static_cast<QObject *>(widget)->event(event);
-        bool any = false;
-        for (ElevationShadow *s : std::as_const(m_shadows))
-            any = any || (s->widget()->isVisibleTo(widget) && !s->widget()->isWindow());
-        if (any) {
-            QPainter p(widget);
-            p.setClipRegion(static_cast<QPaintEvent *>(event)->region());
-            // Children later in the stacking order cast their shadow over earlier ones.
-            for (QObject *child : widget->children())
-                for (ElevationShadow *s : std::as_const(m_shadows))
-                    if (s->widget() == child && s->widget()->isVisibleTo(widget))
-                        s->paint(&p);
-        }
-        return true;
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setClipRegion(event->region());
+        // Children later in the stacking order cast their shadow over earlier ones.
+        for (QObject *child : parentWidget()->children())
+            for (ElevationShadow *s : std::as_const(m_shadows))
+                if (s->widget() == child && s->widget()->isVisibleTo(parentWidget()))
+                    s->paint(&p);
     }
 
 private:
     explicit ShadowHost(QWidget *parent)
-        : QObject(parent)
+        : QWidget(parent)
     {
+        setObjectName(QStringLiteral("shadowCanvas"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(parent->rect());
         parent->installEventFilter(this);
     }
 
@@ -125,6 +131,9 @@ ElevationShadow::~ElevationShadow()
 void ElevationShadow::attachToParent()
 {
     QWidget *parent = m_widget->isWindow() ? nullptr : m_widget->parentWidget();
+    // A splitter would take the shadow canvas for one of its panes.
+    if (qobject_cast<QSplitter *>(parent))
+        parent = nullptr;
     if (parent == m_parent)
         return;
     if (auto *host = static_cast<ShadowHost *>(m_host.data()))

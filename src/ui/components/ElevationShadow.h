@@ -24,9 +24,9 @@ struct ShadowLayer {
     friend bool operator==(const ShadowLayer &, const ShadowLayer &) = default;
 };
 
-// The soft shadow of a raised surface, cast by a widget onto its parent. The parent paints
-// it (after its own content, before its children), so shadows never need graphics effects:
-// those cannot nest and draw above overlapping widgets such as the dialogs' scrim.
+// The soft shadow of a raised surface, cast by a widget onto its parent: a see-through
+// canvas under the parent's children paints it, after the parent's own content. Graphics
+// effects would do it too, but they cannot nest (a raised button in a raised card).
 //
 // The elevation picks the shadows (deeper surfaces cast larger, softer ones) and changes of
 // elevation animate over 200 ms. `baseElevation` adds the shadow of a surface the widget

@@ -72,7 +72,14 @@ NetworkImageFetch *NetworkImageCache::fetch(const QString &url)
     m_pending.insert(url, fetch);
     ++m_requests;
     QNetworkReply *reply = m_manager->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, fetch, &NetworkImageFetch::progress);
+    // Progress is told from the data as it arrives: the reply's own progress signal is
+    // held back during its first tenth of a second, which is all a small picture takes.
+    connect(reply, &QNetworkReply::readyRead, fetch, [reply, fetch] {
+        QByteArray &received = fetch->received;
+        received += reply->readAll();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        Q_EMIT fetch->progress(received.size(), length.isValid() ? length.toLongLong() : -1);
+    });
     connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
     return fetch;
 }
@@ -86,7 +93,9 @@ void NetworkImageCache::finish(const QString &url, QNetworkReply *reply)
     if (reply->error() != QNetworkReply::NoError) {
         error = reply->errorString();
     } else {
-        image = QImage::fromData(reply->readAll());
+        QByteArray data = fetch ? fetch->received : QByteArray();
+        data += reply->readAll();
+        image = QImage::fromData(data);
         if (image.isNull())
             error = QStringLiteral("Invalid image data");
     }

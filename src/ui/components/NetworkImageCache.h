@@ -16,6 +16,8 @@ class NetworkImageFetch : public QObject {
 public:
     using QObject::QObject;
 
+    QByteArray received;
+
 Q_SIGNALS:
     void progress(qint64 received, qint64 total);
     void loaded(const QImage &image);
