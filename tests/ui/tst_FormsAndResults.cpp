@@ -21,15 +21,16 @@ namespace {
 // on every edit.
 class DigitsFormatter : public InputFormatter {
 public:
-    FormattedEdit format(const QString &oldText, const QString &newText) override
+    EditValue format(const QString &oldText, const EditValue &edited) override
     {
         ++calls;
         lastOld = oldText;
         QString digits;
-        for (QChar c : newText)
+        for (QChar c : edited.text)
             if (c.isDigit())
                 digits += c;
-        return {digits.isEmpty() ? QString() : QStringLiteral("R$ ") + digits, -1};
+        const QString text = digits.isEmpty() ? QString() : QStringLiteral("R$ ") + digits;
+        return {text, int(text.size())};
     }
     int calls = 0;
     QString lastOld;
