@@ -4,16 +4,39 @@
 #include "app/MyApp.h"
 #include "app/GetPagesRoute.h"
 #include "navigation/Navigator.h"
+#include "navigation/RouteNames.h"
 #include "platform/TcpConnectivityProbe.h"
+#include "sandbox/SandboxServer.h"
+#include "screens/home/HomePage.h"
+#include "screens/home/SidebarX.h"
+#include "screens/home/SidebarXController.h"
+#include "screens/login/AuthCode.h"
+#include "server/ServerSettings.h"
+#include "ui/components/CustomNetworkImage.h"
 
 #include <BuildSettings.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonObject>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+
+namespace {
+// Runs the event loop until `done` holds or `ms` have passed (pictures arriving, animations).
+void settle(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -32,20 +55,58 @@ int main(int argc, char *argv[])
     root.start();
     root.user().appVersion = QString::fromLatin1(BuildSettings::appVersion);
 
+    // A demo point of sale for the signed-in screens, its logo served by a local sandbox.
+    sandbox::SandboxServer server;
+    QString logoUrl;
+    if (server.start()) {
+        ServerSettings::setCurrent({server.address(), {server.certificate()}});
+        CustomNetworkImage::setExtraCaCertificates({server.certificate()});
+        logoUrl = server.baseUrl().toString() + QStringLiteral("/static/logo-padaria.png");
+    }
+    root.user().setUserData(QStringLiteral("demo"),
+                            QJsonObject{{QStringLiteral("point_of_sales_name"), QStringLiteral("padaria Pão Dourado")},
+                                        {QStringLiteral("fantasy_name"), QStringLiteral("pão Dourado")},
+                                        {QStringLiteral("customer_logo"), logoUrl}});
+    auto logoLoaded = [&root] {
+        auto *image = root.window()->findChild<CustomNetworkImage *>(QStringLiteral("userLogo"));
+        return !image || image->state() != CustomNetworkImage::State::Loading;
+    };
+
     const QList<QSize> sizes{{800, 600}, {1280, 800}};
     int saved = 0;
     for (const auto &route : GetPagesRoute::pages()) {
         for (const QSize &size : sizes) {
             root.window()->resize(size);
             root.navigator().offAllNamed(route.name);
+            // The page left behind goes now, so a start-up flow still waiting in it stops
+            // instead of navigating away from the page being shot.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             // Let layouts and first paints settle without letting the start-up flow move on.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (root.navigator().currentRoute() != route.name)
                 root.navigator().offAllNamed(route.name);
+            if (route.name == RouteNames::home)
+                settle(logoLoaded, 3000);
             QString name = route.name.mid(1);
-            const QString file = QStringLiteral("%1/%2-%3x%4.png").arg(outDir, name).arg(size.width()).arg(size.height());
-            if (root.window()->grab().save(file))
-                ++saved;
+            auto shoot = [&](const QString &shot) {
+                const QString file =
+                    QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+                if (root.window()->grab().save(file))
+                    ++saved;
+            };
+            shoot(name);
+            QWidget *page = root.navigator().currentPage();
+            if (auto *home = qobject_cast<HomePage *>(page)) {
+                // The side menu collapsed to its icons.
+                home->controller()->setExtended(false);
+                settle([home] { return !home->sidebar()->isAnimating(); }, 2000);
+                shoot(name + QStringLiteral("-collapsed"));
+            } else if (auto *form = page ? page->findChild<AuthCode *>() : nullptr) {
+                // The form confirmed while empty.
+                form->submit();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                shoot(name + QStringLiteral("-empty-field"));
+            }
         }
     }
     std::printf("%d screenshots in %s\n", saved, qPrintable(outDir));

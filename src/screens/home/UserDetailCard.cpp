@@ -95,8 +95,9 @@ UserDetailCard::UserDetailCard(QWidget *parent)
     image.progressColor = MyThemes::of().primaryBackground();
     m_logo = new CustomNetworkImage(image, logoCircle);
     m_logo->setObjectName(QStringLiteral("userLogo"));
-    // Held to the room inside the circle.
-    m_logo->setGeometry(5, 5, room, room);
+    // Asked for larger, held to the room inside the circle.
+    m_logo->setFixedSize(room, room);
+    m_logo->move(5, 5);
 
     m_name = nameLine(user.posName, QStringLiteral("posNameLabel"));
     m_tradeName = nameLine(user.tradeName, QStringLiteral("tradeNameLabel"));

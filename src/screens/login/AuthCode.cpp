@@ -10,6 +10,7 @@
 #include "ui/theme/MyThemes.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,6 +21,18 @@ void removeKeyboardFocus()
 {
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
+}
+
+// `widget` as wide as it may grow (its maximum width), centred in the column.
+QHBoxLayout *centred(QWidget *widget)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(widget, 1000);
+    row->addStretch(1);
+    return row;
 }
 
 std::optional<QString> requiredField(const QString &text)
@@ -91,11 +104,11 @@ AuthCode::AuthCode(QWidget *parent, SignIn signIn)
     column->setSpacing(0);
     column->addWidget(title);
     column->addSpacing(10);
-    column->addWidget(m_field);
+    column->addLayout(centred(m_field));
     column->addSpacing(5);
     column->addWidget(m_keep, 0, Qt::AlignHCenter);
     column->addSpacing(30);
-    column->addWidget(m_validate);
+    column->addLayout(centred(m_validate));
 }
 
 QString AuthCode::code() const

@@ -34,8 +34,8 @@ ImgGradientContainer::ImgGradientContainer(QWidget *parent)
     m_column->addWidget(m_logo, 0, Qt::AlignHCenter);
     m_column->addStretch(1);
 
-    // The raised surface: the gradient box casts the shadow onto the page.
-    auto *shadow = new ElevationShadow(m_gradient);
+    // The raised surface: the band casts its shadow onto the page below it.
+    auto *shadow = new ElevationShadow(this);
     shadow->setShape(lowerCorners);
     shadow->setElevation(10);
 
