@@ -1,0 +1,209 @@
+// The home screen's frame and side menu, and the profile page of the signed-in point of sale.
+#include "screens/home/HomeImgGradientContainer.h"
+#include "screens/home/HomePage.h"
+#include "screens/home/ProfilePage.h"
+#include "screens/home/SidebarX.h"
+#include "screens/home/SidebarXController.h"
+#include "screens/home/SidebarXItemButton.h"
+#include "screens/home/UserDetailCard.h"
+#include "ui/components/BottomBar.h"
+#include "ui/components/CustomNetworkImage.h"
+#include "ui/components/IconButton.h"
+#include "ui/components/ShrinkLabel.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/MyThemes.h"
+
+#include "GuiHost.h"
+
+#include <QEnterEvent>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+QJsonObject pointOfSale(const QJsonValue &name, const QJsonValue &trade, const QJsonValue &logo)
+{
+    QJsonObject data;
+    if (!name.isUndefined())
+        data.insert(QStringLiteral("point_of_sales_name"), name);
+    if (!trade.isUndefined())
+        data.insert(QStringLiteral("fantasy_name"), trade);
+    if (!logo.isUndefined())
+        data.insert(QStringLiteral("customer_logo"), logo);
+    return data;
+}
+
+QColor primaryAt(double alpha)
+{
+    QColor c = MyThemes::of().primaryColor();
+    c.setAlphaF(float(alpha));
+    return c;
+}
+} // namespace
+
+class TestHomePage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<GuiHost> m_host;
+    HomePage *m_home = nullptr;
+
+    SidebarXItemButton *entry(const char *name) { return m_home->findChild<SidebarXItemButton *>(QString::fromLatin1(name)); }
+
+    void open(const QJsonObject &data, QSize size = QSize(800, 600))
+    {
+        m_host = std::make_unique<GuiHost>(size);
+        m_host->user().setUserData(QStringLiteral("CODE"), data);
+        m_host->user().appVersion = QStringLiteral("1.2.3");
+        m_home = new HomePage;
+        m_host->setPage(m_home);
+        QVERIFY(m_host->show());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { registerApplicationFonts(); }
+    void cleanup() { m_host.reset(); }
+
+    void firstDisplayIsTheExtendedMenuOnTheProfile()
+    {
+        open(pointOfSale(QStringLiteral("loja central"), QStringLiteral("central"), QString()));
+        SidebarX *menu = m_home->sidebar();
+        QVERIFY(m_home->controller()->extended());
+        QCOMPARE(m_home->controller()->selectedIndex(), 0);
+        QCOMPARE(menu->width(), 800 / 5);
+        QVERIFY(entry("menuProfile")->isSelected());
+        QVERIFY(!entry("menuPayments")->isSelected());
+        QCOMPARE(entry("menuProfile")->label()->text(), QStringLiteral("Perfil"));
+        QCOMPARE(entry("menuHistory")->label()->text(), QStringLiteral("Histórico de pagamentos"));
+        QCOMPARE(entry("menuLogout")->iconColor(), QColor::fromRgba(0xFFE94057));
+        QCOMPARE(entry("menuHistory")->iconColor(), primaryAt(0.75));
+        QCOMPARE(menu->toggleButton()->glyph(), MaterialIcons::arrowBack);
+
+        auto *profile = qobject_cast<ProfilePage *>(m_home->currentPage());
+        QVERIFY(profile);
+        // The bottom bar sits under the page, beside the menu.
+        BottomBar *bar = m_home->bottomBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->mapTo(m_home, QPoint(0, 0)).x(), menu->width());
+        QVERIFY(bar->mapTo(m_home, QPoint(0, 0)).y() >= profile->mapTo(m_home, QPoint(0, profile->height())).y());
+        QVERIFY(bar->versionLabel()->text().startsWith(QStringLiteral("Versão 1.2.3 - ")));
+
+        // The card overlaps the banner's lower part, at most 500 wide and centred.
+        UserDetailCard *card = profile->card();
+        QCOMPARE(card->y(), 120);
+        QVERIFY(card->y() < profile->banner()->height());
+        QCOMPARE(card->width(), 500);
+        QCOMPARE(card->x(), (profile->width() - 500) / 2);
+    }
+
+    void profileCardShowsWhatThePointOfSaleHas_data()
+    {
+        QTest::addColumn<QJsonObject>("data");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("trade");
+        QTest::addColumn<bool>("fetches");
+        QTest::newRow("lower case names, web logo")
+            << pointOfSale(QStringLiteral("loja central"), QStringLiteral("ótica boa"), QStringLiteral("http://127.0.0.1:1/logo.png"))
+            << QStringLiteral("Loja central") << QStringLiteral("Ótica boa") << true;
+        QTest::newRow("empty name, logo not a web address")
+            << pointOfSale(QString(), QStringLiteral("Barraca"), QStringLiteral("logo-feira.png")) << QString()
+            << QStringLiteral("Barraca") << false;
+        QTest::newRow("nothing but nulls") << pointOfSale(QJsonValue::Null, QJsonValue::Null, QJsonValue::Null)
+                                           << QString() << QString() << false;
+        QTest::newRow("nothing at all") << QJsonObject() << QString() << QString() << false;
+    }
+
+    void profileCardShowsWhatThePointOfSaleHas()
+    {
+        QFETCH(QJsonObject, data);
+        QFETCH(QString, name);
+        QFETCH(QString, trade);
+        QFETCH(bool, fetches);
+        open(data);
+        auto *card = m_home->findChild<UserDetailCard *>();
+        QVERIFY(card);
+        QCOMPARE(card->nameLabel()->isVisible(), !name.isEmpty());
+        QCOMPARE(card->nameLabel()->text(), name);
+        QCOMPARE(card->tradeNameLabel()->isVisible(), !trade.isEmpty());
+        QCOMPARE(card->tradeNameLabel()->text(), trade);
+        CustomNetworkImage *logo = card->logo();
+        QCOMPARE(logo->params().fallbackIcon, MaterialIcons::personOff);
+        QCOMPARE(logo->size(), QSize(70, 70)); // the room inside the 80 px circle
+        QCOMPARE(logo->params().imageUrl, m_host->user().logoUrl.value_or(QString()));
+        QCOMPARE(logo->state() == CustomNetworkImage::State::Fallback, !fetches);
+    }
+
+    void choosingAnEntryReplacesThePage()
+    {
+        open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));
+        QPointer<QWidget> profile = m_home->currentPage();
+        QTest::mouseClick(entry("menuPayments"), Qt::LeftButton);
+        QVERIFY(!profile); // discarded with its state
+        QPointer<QWidget> payments = m_home->currentPage();
+        QCOMPARE(payments->objectName(), QStringLiteral("newPaymentPage"));
+        QVERIFY(entry("menuPayments")->isSelected());
+        QVERIFY(!entry("menuProfile")->isSelected());
+
+        // The entry already selected changes nothing.
+        QTest::mouseClick(entry("menuPayments"), Qt::LeftButton);
+        QCOMPARE(m_home->currentPage(), payments.data());
+
+        QTest::mouseClick(entry("menuHistory"), Qt::LeftButton);
+        QCOMPARE(m_home->currentPage()->objectName(), QStringLiteral("paymentHistoryPage"));
+        QTest::mouseClick(entry("menuProfile"), Qt::LeftButton);
+        QVERIFY(qobject_cast<ProfilePage *>(m_home->currentPage()));
+        QVERIFY(!payments);
+    }
+
+    void collapsingKeepsThePageAndIgnoresTogglesWhileMoving()
+    {
+        open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()), QSize(1280, 800));
+        SidebarX *menu = m_home->sidebar();
+        QCOMPARE(menu->width(), 256);
+        QTest::mouseClick(entry("menuHistory"), Qt::LeftButton);
+        QPointer<QWidget> page = m_home->currentPage();
+
+        QTest::mouseClick(menu->toggleButton(), Qt::LeftButton);
+        QVERIFY(!m_home->controller()->extended());
+        QVERIFY(menu->isAnimating());
+        // A second press while the width changes is ignored.
+        QTest::mouseClick(menu->toggleButton(), Qt::LeftButton);
+        QVERIFY(!m_home->controller()->extended());
+        QTRY_VERIFY(!menu->isAnimating());
+        QCOMPARE(menu->width(), SidebarX::collapsedWidth);
+        QCOMPARE(entry("menuHistory")->labelOpacity(), 0.0);
+        QVERIFY(!entry("menuHistory")->label()->isVisible());
+        QCOMPARE(menu->toggleButton()->glyph(), MaterialIcons::menu);
+        QCOMPARE(m_home->currentPage(), page.data());
+        QVERIFY(entry("menuHistory")->isSelected());
+
+        QTest::mouseClick(menu->toggleButton(), Qt::LeftButton);
+        QTRY_VERIFY(!menu->isAnimating());
+        QCOMPARE(menu->width(), 256);
+        QCOMPARE(entry("menuHistory")->labelOpacity(), 1.0);
+        QCOMPARE(menu->toggleButton()->glyph(), MaterialIcons::arrowBack);
+        QCOMPARE(m_home->currentPage(), page.data());
+
+        // The extended width follows the window.
+        m_host->resize(QSize(1000, 700));
+        QCOMPARE(menu->width(), 200);
+    }
+
+    void selectionAndHoverHighlights()
+    {
+        open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));
+        QCOMPARE(entry("menuProfile")->highlightColor(), primaryAt(0.08));
+        QCOMPARE(entry("menuPayments")->highlightColor().alpha(), 0);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(entry("menuPayments"), &enter);
+        QCOMPARE(entry("menuPayments")->highlightColor(), primaryAt(0.10));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(entry("menuPayments"), &leave);
+        QCOMPARE(entry("menuPayments")->highlightColor().alpha(), 0);
+        // The selected entry keeps its own highlight under the pointer.
+        QCoreApplication::sendEvent(entry("menuProfile"), &enter);
+        QCOMPARE(entry("menuProfile")->highlightColor(), primaryAt(0.08));
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "tst_HomePage.moc"
