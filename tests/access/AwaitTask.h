@@ -10,8 +10,7 @@
 // quits the loop). awaitTask waits the same way but hands the exception back to the test.
 namespace testing_detail {
 template <typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error)
-{
+QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error) {
     try {
         *result = co_await std::move(task);
     } catch (...) {
@@ -19,8 +18,7 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *result, std::except
     }
 }
 
-inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *error)
-{
+inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *error) {
     try {
         co_await std::move(task);
     } catch (...) {
@@ -29,9 +27,7 @@ inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *error)
 }
 } // namespace testing_detail
 
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
-{
+template <typename T> T awaitTask(QCoro::Task<T> task) {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
         QCoro::waitFor(testing_detail::captureVoid(std::move(task), &error));

@@ -38,28 +38,25 @@ const QString padaria = QStringLiteral("PADARIA123");
 const QString mercado = QStringLiteral("MERCADO456");
 const QString pointOfSalePath = QStringLiteral("/api/get-point-of-sale");
 
-QString settingsFile()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(QtPreferenceStore::organization),
+QString settingsFile() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QString::fromLatin1(QtPreferenceStore::organization),
                      QString::fromLatin1(QtPreferenceStore::application))
         .fileName();
 }
 
-std::optional<QString> storedValue()
-{
+std::optional<QString> storedValue() {
     QSettings s(settingsFile(), QSettings::IniFormat);
     const QVariant v = s.value(LocalStorage::accessCodeKey);
     return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
-QByteArray settingsBytes()
-{
+QByteArray settingsBytes() {
     QFile f(settingsFile());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void setStoredValue(const std::optional<QString> &value)
-{
+void setStoredValue(const std::optional<QString> &value) {
     QSettings s(settingsFile(), QSettings::IniFormat);
     if (value)
         s.setValue(LocalStorage::accessCodeKey, *value);
@@ -68,17 +65,14 @@ void setStoredValue(const std::optional<QString> &value)
     s.sync();
 }
 
-sandbox::ScriptedAnswer jsonAnswer(int status, const QByteArray &body)
-{
+sandbox::ScriptedAnswer jsonAnswer(int status, const QByteArray &body) {
     sandbox::ScriptedAnswer a;
     a.status = status;
     a.body = body;
     return a;
 }
 
-template <typename T>
-T *find(QWidget *root, const char *name)
-{
+template <typename T> T *find(QWidget *root, const char *name) {
     return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
 }
 } // namespace
@@ -92,8 +86,7 @@ class TestSignIn : public QObject {
     QTemporaryFile m_console;
     int m_savedStderr = -1;
 
-    std::unique_ptr<MyApp> startApp()
-    {
+    std::unique_ptr<MyApp> startApp() {
         PlatformServices services;
         services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(
             QList<ProbeEndpoint>{{QStringLiteral("127.0.0.1"), m_server->port()}});
@@ -108,22 +101,19 @@ class TestSignIn : public QObject {
     QLineEdit *codeInput() { return find<QLineEdit>(page(), "authFieldInput"); }
     ToggleSwitch *rememberSwitch() { return find<ToggleSwitch>(page(), "keepConnectedSwitch"); }
 
-    QString topDialogName()
-    {
+    QString topDialogName() {
         DialogOverlay *top = nav().topDialog();
         return top && top->card() ? top->card()->objectName() : QString();
     }
 
-    QString dialogText(const char *name)
-    {
+    QString dialogText(const char *name) {
         DialogOverlay *top = nav().topDialog();
         auto *label = top ? top->findChild<ShrinkLabel *>(QString::fromLatin1(name)) : nullptr;
         return label ? label->text() : QString();
     }
 
     // Types the code on the login screen, sets the switch and presses "Validar código".
-    bool signInByHand(const QString &code, bool remember)
-    {
+    bool signInByHand(const QString &code, bool remember) {
         if (nav().currentRoute() != RouteNames::login || !codeInput() || !rememberSwitch())
             return false;
         QTest::keyClicks(codeInput(), code);
@@ -134,8 +124,7 @@ class TestSignIn : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         m_env = std::make_unique<TestEnvironment>();
         QVERIFY(m_console.open());
         std::fflush(stderr);
@@ -150,16 +139,14 @@ private Q_SLOTS:
         CustomNetworkImage::setExtraCaCertificates({m_server->certificate()});
     }
 
-    void init()
-    {
+    void init() {
         setStoredValue(std::nullopt);
         m_server->clearReceivedRequests();
     }
 
     void cleanup() { m_app.reset(); }
 
-    void rememberedCodeSignsInAtNextStartUntilSignOut()
-    {
+    void rememberedCodeSignsInAtNextStartUntilSignOut() {
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QVERIFY(rememberSwitch()->isChecked()); // on by default
@@ -209,8 +196,7 @@ private Q_SLOTS:
         QVERIFY(!m_app->user().isSignedIn());
     }
 
-    void signInWithoutRememberingKeepsTheEarlierCode()
-    {
+    void signInWithoutRememberingKeepsTheEarlierCode() {
         setStoredValue(Cryptography::encryptAES(mercado));
         // The remembered code is refused once at start: the login screen, code kept.
         m_server->scriptNext(pointOfSalePath, jsonAnswer(503, R"({"message":"Manutenção"})"));
@@ -230,8 +216,7 @@ private Q_SLOTS:
         QCOMPARE(m_app->user().tradeName.value_or(QString()), QStringLiteral("Mercadinho São João"));
     }
 
-    void refusedSignInShowsWhyAndKeepsTheForm_data()
-    {
+    void refusedSignInShowsWhyAndKeepsTheForm_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("scripted");
         QTest::addColumn<int>("status");
@@ -240,21 +225,23 @@ private Q_SLOTS:
         const QString generic = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
         QTest::newRow("unknown code") << QStringLiteral("NOPE-1") << false << 0 << QByteArray()
                                       << QStringLiteral("Código de acesso inválido.");
-        QTest::newRow("only spaces: sent as an empty code") << QStringLiteral("   ") << false << 0 << QByteArray()
-                                                            << QStringLiteral("Informe o código de acesso (parâmetro access_code).");
-        QTest::newRow("200 with a message") << padaria << true << 200
-                                            << QByteArray(R"({"message":"Ponto de venda bloqueado.","point_of_sales_name":"X"})")
-                                            << QStringLiteral("Ponto de venda bloqueado.");
+        QTest::newRow("only spaces: sent as an empty code")
+            << QStringLiteral("   ") << false << 0 << QByteArray()
+            << QStringLiteral("Informe o código de acesso (parâmetro access_code).");
+        QTest::newRow("200 with a message")
+            << padaria << true << 200
+            << QByteArray(R"({"message":"Ponto de venda bloqueado.","point_of_sales_name":"X"})")
+            << QStringLiteral("Ponto de venda bloqueado.");
         QTest::newRow("200 with a list") << padaria << true << 200 << QByteArray("[1,2]") << generic;
         QTest::newRow("200 with a text") << padaria << true << 200 << QByteArray(R"("ok")") << generic;
         QTest::newRow("200 with no body") << padaria << true << 200 << QByteArray() << generic;
-        QTest::newRow("200 with a name of the wrong type") << padaria << true << 200
-                                                           << QByteArray(R"({"point_of_sales_name":7})") << generic;
-        QTest::newRow("server error without a message") << padaria << true << 500 << QByteArray("{}") << generic;
+        QTest::newRow("200 with a name of the wrong type")
+            << padaria << true << 200 << QByteArray(R"({"point_of_sales_name":7})") << generic;
+        QTest::newRow("server error without a message")
+            << padaria << true << 500 << QByteArray("{}") << generic;
     }
 
-    void refusedSignInShowsWhyAndKeepsTheForm()
-    {
+    void refusedSignInShowsWhyAndKeepsTheForm() {
         QFETCH(QString, code);
         QFETCH(bool, scripted);
         QFETCH(int, status);
@@ -282,8 +269,7 @@ private Q_SLOTS:
         QVERIFY(!rememberSwitch()->isChecked());
     }
 
-    void unreachableServerIsReported()
-    {
+    void unreachableServerIsReported() {
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         // The server goes away: its port is closed.
@@ -294,7 +280,8 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             closedPort = probe.serverPort();
         }
-        ServerSettings::setCurrent({QStringLiteral("127.0.0.1:%1").arg(closedPort), live.extraCaCertificates});
+        ServerSettings::setCurrent(
+            {QStringLiteral("127.0.0.1:%1").arg(closedPort), live.extraCaCertificates});
         QVERIFY(signInByHand(padaria, true));
         QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
         ServerSettings::setCurrent(live);
@@ -304,8 +291,7 @@ private Q_SLOTS:
         QCOMPARE(storedValue(), std::nullopt);
     }
 
-    void enterInTheFieldSignsIn()
-    {
+    void enterInTheFieldSignsIn() {
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QTest::keyClicks(codeInput(), mercado);
@@ -314,12 +300,11 @@ private Q_SLOTS:
         QVERIFY(m_app->user().accessCode == mercado);
     }
 
-    void automaticSignInRefusals_data()
-    {
+    void automaticSignInRefusals_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("scriptedBody");
-        QTest::newRow("200 with a message") << Cryptography::encryptAES(padaria)
-                                            << QByteArray(R"({"message":"Ponto de venda bloqueado."})");
+        QTest::newRow("200 with a message")
+            << Cryptography::encryptAES(padaria) << QByteArray(R"({"message":"Ponto de venda bloqueado."})");
         QTest::newRow("200 that is not an object") << Cryptography::encryptAES(padaria) << QByteArray("[]");
         QTest::newRow("unknown code") << Cryptography::encryptAES(QStringLiteral("NOPE-2")) << QByteArray();
         QTest::newRow("not base64") << QStringLiteral("***") << QByteArray();
@@ -328,8 +313,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QByteArray();
     }
 
-    void automaticSignInRefusals()
-    {
+    void automaticSignInRefusals() {
         QFETCH(QString, stored);
         QFETCH(QByteArray, scriptedBody);
         setStoredValue(stored);
@@ -343,8 +327,7 @@ private Q_SLOTS:
         QVERIFY(storedValue() == stored);
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         m_app.reset();
         m_server.reset();
         std::fflush(stderr);

@@ -22,8 +22,7 @@
 #include <QTest>
 
 namespace {
-QJsonObject pointOfSale(const QJsonValue &name, const QJsonValue &trade, const QJsonValue &logo)
-{
+QJsonObject pointOfSale(const QJsonValue &name, const QJsonValue &trade, const QJsonValue &logo) {
     QJsonObject data;
     if (!name.isUndefined())
         data.insert(QStringLiteral("point_of_sales_name"), name);
@@ -34,8 +33,7 @@ QJsonObject pointOfSale(const QJsonValue &name, const QJsonValue &trade, const Q
     return data;
 }
 
-QColor primaryAt(double alpha)
-{
+QColor primaryAt(double alpha) {
     QColor c = MyThemes::of().primaryColor();
     c.setAlphaF(float(alpha));
     return c;
@@ -47,10 +45,11 @@ class TestHomePage : public QObject {
     std::unique_ptr<GuiHost> m_host;
     HomePage *m_home = nullptr;
 
-    SidebarXItemButton *entry(const char *name) { return m_home->findChild<SidebarXItemButton *>(QString::fromLatin1(name)); }
+    SidebarXItemButton *entry(const char *name) {
+        return m_home->findChild<SidebarXItemButton *>(QString::fromLatin1(name));
+    }
 
-    void open(const QJsonObject &data, QSize size = QSize(800, 600))
-    {
+    void open(const QJsonObject &data, QSize size = QSize(800, 600)) {
         m_host = std::make_unique<GuiHost>(size);
         m_host->user().setUserData(QStringLiteral("CODE"), data);
         m_host->user().appVersion = QStringLiteral("1.2.3");
@@ -63,8 +62,7 @@ private Q_SLOTS:
     void initTestCase() { registerApplicationFonts(); }
     void cleanup() { m_host.reset(); }
 
-    void firstDisplayIsTheExtendedMenuOnTheProfile()
-    {
+    void firstDisplayIsTheExtendedMenuOnTheProfile() {
         open(pointOfSale(QStringLiteral("loja central"), QStringLiteral("central"), QString()));
         SidebarX *menu = m_home->sidebar();
         QVERIFY(m_home->controller()->extended());
@@ -84,7 +82,8 @@ private Q_SLOTS:
         BottomBar *bar = m_home->bottomBar();
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->mapTo(m_home, QPoint(0, 0)).x(), menu->width());
-        QVERIFY(bar->mapTo(m_home, QPoint(0, 0)).y() >= profile->mapTo(m_home, QPoint(0, profile->height())).y());
+        QVERIFY(bar->mapTo(m_home, QPoint(0, 0)).y() >=
+                profile->mapTo(m_home, QPoint(0, profile->height())).y());
         QVERIFY(bar->versionLabel()->text().startsWith(QStringLiteral("Versão 1.2.3 - ")));
 
         // The card overlaps the banner's lower part, at most 500 wide and centred.
@@ -95,25 +94,25 @@ private Q_SLOTS:
         QCOMPARE(card->x(), (profile->width() - 500) / 2);
     }
 
-    void profileCardShowsWhatThePointOfSaleHas_data()
-    {
+    void profileCardShowsWhatThePointOfSaleHas_data() {
         QTest::addColumn<QJsonObject>("data");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("trade");
         QTest::addColumn<bool>("fetches");
         QTest::newRow("lower case names, web logo")
-            << pointOfSale(QStringLiteral("loja central"), QStringLiteral("ótica boa"), QStringLiteral("http://127.0.0.1:1/logo.png"))
+            << pointOfSale(QStringLiteral("loja central"), QStringLiteral("ótica boa"),
+                           QStringLiteral("http://127.0.0.1:1/logo.png"))
             << QStringLiteral("Loja central") << QStringLiteral("Ótica boa") << true;
         QTest::newRow("empty name, logo not a web address")
-            << pointOfSale(QString(), QStringLiteral("Barraca"), QStringLiteral("logo-feira.png")) << QString()
-            << QStringLiteral("Barraca") << false;
-        QTest::newRow("nothing but nulls") << pointOfSale(QJsonValue::Null, QJsonValue::Null, QJsonValue::Null)
-                                           << QString() << QString() << false;
+            << pointOfSale(QString(), QStringLiteral("Barraca"), QStringLiteral("logo-feira.png"))
+            << QString() << QStringLiteral("Barraca") << false;
+        QTest::newRow("nothing but nulls")
+            << pointOfSale(QJsonValue::Null, QJsonValue::Null, QJsonValue::Null) << QString() << QString()
+            << false;
         QTest::newRow("nothing at all") << QJsonObject() << QString() << QString() << false;
     }
 
-    void profileCardShowsWhatThePointOfSaleHas()
-    {
+    void profileCardShowsWhatThePointOfSaleHas() {
         QFETCH(QJsonObject, data);
         QFETCH(QString, name);
         QFETCH(QString, trade);
@@ -132,8 +131,7 @@ private Q_SLOTS:
         QCOMPARE(logo->state() == CustomNetworkImage::State::Fallback, !fetches);
     }
 
-    void choosingAnEntryReplacesThePage()
-    {
+    void choosingAnEntryReplacesThePage() {
         open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));
         QPointer<QWidget> profile = m_home->currentPage();
         QTest::mouseClick(entry("menuPayments"), Qt::LeftButton);
@@ -154,8 +152,7 @@ private Q_SLOTS:
         QVERIFY(!payments);
     }
 
-    void collapsingKeepsThePageAndIgnoresTogglesWhileMoving()
-    {
+    void collapsingKeepsThePageAndIgnoresTogglesWhileMoving() {
         open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()), QSize(1280, 800));
         SidebarX *menu = m_home->sidebar();
         QCOMPARE(menu->width(), 256);
@@ -188,8 +185,7 @@ private Q_SLOTS:
         QCOMPARE(menu->width(), 200);
     }
 
-    void selectionAndHoverHighlights()
-    {
+    void selectionAndHoverHighlights() {
         open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));
         QCOMPARE(entry("menuProfile")->highlightColor(), primaryAt(0.08));
         QCOMPARE(entry("menuPayments")->highlightColor().alpha(), 0);

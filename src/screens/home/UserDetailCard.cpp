@@ -19,11 +19,13 @@ constexpr double cardRadius = 10;
 // The primary-coloured circle the logo sits in, with an inner margin of 5.
 class LogoCircle : public QWidget {
 public:
-    explicit LogoCircle(QWidget *parent = nullptr) : QWidget(parent) { setFixedSize(UserDetailCard::circle, UserDetailCard::circle); }
+    explicit LogoCircle(QWidget *parent = nullptr)
+        : QWidget(parent) {
+        setFixedSize(UserDetailCard::circle, UserDetailCard::circle);
+    }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -35,22 +37,20 @@ protected:
 // Hairline centred in a strip 5 high.
 class Divider : public QWidget {
 public:
-    explicit Divider(QWidget *parent = nullptr) : QWidget(parent)
-    {
+    explicit Divider(QWidget *parent = nullptr)
+        : QWidget(parent) {
         setFixedHeight(5);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.fillRect(QRect(0, height() / 2, width(), 1), QColor::fromRgba(UserDetailCard::dividerColor));
     }
 };
 
-QLabel *nameLine(const std::optional<QString> &text, const QString &objectName)
-{
+QLabel *nameLine(const std::optional<QString> &text, const QString &objectName) {
     const TextStyle style = MyThemes::of().title3();
     auto *label = new QLabel;
     label->setObjectName(objectName);
@@ -71,8 +71,7 @@ QLabel *nameLine(const std::optional<QString> &text, const QString &objectName)
 } // namespace
 
 UserDetailCard::UserDetailCard(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setObjectName(QStringLiteral("userDetailCard"));
     setMaximumWidth(maxWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -120,8 +119,7 @@ UserDetailCard::UserDetailCard(QWidget *parent)
     shadow->setElevation(10);
 }
 
-void UserDetailCard::paintEvent(QPaintEvent *)
-{
+void UserDetailCard::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

@@ -7,8 +7,7 @@
 #include "ui/theme/MyThemes.h"
 
 namespace {
-ButtonBase::Params scannerParams()
-{
+ButtonBase::Params scannerParams() {
     ButtonBase::Params p;
     p.text = QStringLiteral("Scanear código");
     p.onPressed = [] {
@@ -26,7 +25,6 @@ ButtonBase::Params scannerParams()
 } // namespace
 
 ScannerCodeButton::ScannerCodeButton(QWidget *parent)
-    : ButtonBase(scannerParams(), parent)
-{
+    : ButtonBase(scannerParams(), parent) {
     setObjectName(QStringLiteral("scannerCodeButton"));
 }
