@@ -6,6 +6,7 @@
 #include "app/MyApp.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "platform/PreferenceStore.h"
 #include "platform/QtPreferenceStore.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
@@ -72,6 +73,31 @@ sandbox::ScriptedAnswer jsonAnswer(int status, const QByteArray &body) {
     return a;
 }
 
+// A store whose disk refuses changes: memory only, and writes or removals fail on demand.
+class RefusingStore final : public PreferenceStore {
+public:
+    bool refuseWrites = false;
+    bool refuseRemovals = false;
+    QHash<QString, QString> values;
+
+    QCoro::Task<> open() override { co_return; }
+    std::optional<QString> read(const QString &key) const override {
+        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+    }
+    QCoro::Task<> write(QString key, QString value) override {
+        if (refuseWrites)
+            throw PreferenceStoreError("disk full");
+        values.insert(key, value);
+        co_return;
+    }
+    QCoro::Task<> remove(QString key) override {
+        if (refuseRemovals)
+            throw PreferenceStoreError("read-only");
+        values.remove(key);
+        co_return;
+    }
+};
+
 template <typename T> T *find(QWidget *root, const char *name) {
     return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
 }
@@ -86,8 +112,9 @@ class TestSignIn : public QObject {
     QTemporaryFile m_console;
     int m_savedStderr = -1;
 
-    std::unique_ptr<MyApp> startApp() {
+    std::unique_ptr<MyApp> startApp(std::unique_ptr<PreferenceStore> store = {}) {
         PlatformServices services;
+        services.preferenceStore = std::move(store);
         services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(
             QList<ProbeEndpoint>{{QStringLiteral("127.0.0.1"), m_server->port()}});
         auto app = std::make_unique<MyApp>(std::move(services));
@@ -298,6 +325,50 @@ private Q_SLOTS:
         QTest::keyClick(codeInput(), Qt::Key_Return);
         QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
         QVERIFY(m_app->user().accessCode == mercado);
+    }
+
+    void codeThatCannotBeRememberedFailsTheSignIn() {
+        auto store = std::make_unique<RefusingStore>();
+        store->refuseWrites = true;
+        RefusingStore *disk = store.get();
+        m_app = startApp(std::move(store));
+        QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
+        QVERIFY(signInByHand(padaria, true));
+        QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        QCOMPARE(nav().dialogCount(), 1);
+        QCOMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao validar código!"));
+        QCOMPARE(dialogText("alertSubtitle"), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
+        // Not signed in: the User is as it was and the login screen stays.
+        QVERIFY(!m_app->user().isSignedIn());
+        QVERIFY(!m_app->user().posName);
+        QCOMPARE(nav().currentRoute(), RouteNames::login);
+        QVERIFY(disk->values.isEmpty());
+
+        // Without remembering, the same code signs in.
+        QTest::mouseClick(find<ButtonWidget>(nav().topDialog(), "alertOkButton"), Qt::LeftButton);
+        QTRY_COMPARE(nav().dialogCount(), 0);
+        QTest::mouseClick(rememberSwitch(), Qt::LeftButton);
+        QTest::mouseClick(find<ButtonWidget>(page(), "validateButton"), Qt::LeftButton);
+        QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
+    }
+
+    void signOutThatCannotForgetTheCodeSaysSo() {
+        auto store = std::make_unique<RefusingStore>();
+        store->refuseRemovals = true;
+        m_app = startApp(std::move(store));
+        QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
+        QVERIFY(signInByHand(padaria, true));
+        QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
+        QTest::mouseClick(find<QWidget>(page(), "menuLogout"), Qt::LeftButton);
+        QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        // Signed out all the same, on the login screen, with no waiting dialog left up.
+        QCOMPARE(nav().currentRoute(), RouteNames::login);
+        QCOMPARE(nav().dialogCount(), 1);
+        QVERIFY(!nav().isOverlayOpen());
+        QVERIFY(!m_app->user().isSignedIn());
+        QCOMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao sair!"));
+        QCOMPARE(dialogText("alertSubtitle"),
+                 QStringLiteral("Não foi possível apagar o código de acesso lembrado."));
     }
 
     void automaticSignInRefusals_data() {
