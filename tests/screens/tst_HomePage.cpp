@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -44,6 +45,8 @@ class TestHomePage : public QObject {
     Q_OBJECT
     std::unique_ptr<GuiHost> m_host;
     HomePage *m_home = nullptr;
+    // Takes connections and never answers: a logo from here stays loading.
+    QTcpServer m_silent;
 
     SidebarXItemButton *entry(const char *name) {
         return m_home->findChild<SidebarXItemButton *>(QString::fromLatin1(name));
@@ -59,7 +62,10 @@ class TestHomePage : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { registerApplicationFonts(); }
+    void initTestCase() {
+        registerApplicationFonts();
+        QVERIFY(m_silent.listen(QHostAddress::LocalHost, 0));
+    }
     void cleanup() { m_host.reset(); }
 
     void firstDisplayIsTheExtendedMenuOnTheProfile() {
@@ -101,7 +107,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fetches");
         QTest::newRow("lower case names, web logo")
             << pointOfSale(QStringLiteral("loja central"), QStringLiteral("ótica boa"),
-                           QStringLiteral("http://127.0.0.1:1/logo.png"))
+                           QStringLiteral("http://127.0.0.1:%1/logo.png").arg(m_silent.serverPort()))
             << QStringLiteral("Loja central") << QStringLiteral("Ótica boa") << true;
         QTest::newRow("empty name, logo not a web address")
             << pointOfSale(QString(), QStringLiteral("Barraca"), QStringLiteral("logo-feira.png"))
