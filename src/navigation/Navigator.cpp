@@ -185,6 +185,15 @@ int Navigator::dialogCount() const
     return int(std::count_if(m_dialogs.begin(), m_dialogs.end(), [](const auto &d) { return !d.isNull(); }));
 }
 
+QList<DialogOverlay *> Navigator::dialogs() const
+{
+    QList<DialogOverlay *> open;
+    for (const auto &d : m_dialogs)
+        if (d)
+            open << d.data();
+    return open;
+}
+
 DialogOverlay *Navigator::topDialog() const
 {
     return m_dialogs.isEmpty() ? nullptr : m_dialogs.last().data();

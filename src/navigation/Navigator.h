@@ -62,8 +62,14 @@ public:
     // isOverlayOpen(). The overlay closes through back() (or offAllNamed()).
     DialogOverlay *openDialog(QWidget *card, const DialogOptions &options);
 
+    // Closes one dialog wherever it is in the pile (recovery after a failed flow closes the
+    // loading dialog it left, even if an alert was opened above it meanwhile).
+    void closeDialog(DialogOverlay *overlay);
+
     [[nodiscard]] int dialogCount() const;
     [[nodiscard]] DialogOverlay *topDialog() const;
+    // The open dialogs, bottom first.
+    [[nodiscard]] QList<DialogOverlay *> dialogs() const;
     [[nodiscard]] QStringList routeStack() const;
     [[nodiscard]] QString currentRoute() const;
     [[nodiscard]] QWidget *currentPage() const;
@@ -87,7 +93,6 @@ private:
     const RouteDefinition *resolve(const QString &name) const;
     std::optional<Entry> build(const QString &name, const QVariant &argument);
     void dispose(Entry &entry);
-    void closeDialog(DialogOverlay *overlay);
     void showTop();
 
     QWidget *m_host;

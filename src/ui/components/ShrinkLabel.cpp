@@ -94,6 +94,12 @@ void ShrinkLabel::setMaxLines(int lines)
     invalidate();
 }
 
+void ShrinkLabel::setFitHeight(bool fitHeight)
+{
+    m_fitHeight = fitHeight;
+    invalidate();
+}
+
 void ShrinkLabel::setAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
@@ -138,7 +144,7 @@ ShrinkLabel::Fit ShrinkLabel::compute(double width, double height) const
             // Word wrapping leaves a word longer than the width on an over-long line.
             wide = wide || line.naturalTextWidth() > width + 0.5;
         }
-        const bool fits = !wide && (m_maxLines == 0 || count <= m_maxLines) && block <= height + 0.5;
+        const bool fits = !wide && (m_maxLines == 0 || count <= m_maxLines) && (!m_fitHeight || block <= height + 0.5);
         fit.pixelSize = size;
         fit.font = font;
         fit.lineHeight = count > 0 ? layout->lineAt(0).height() : QFontMetricsF(font).height();
@@ -157,7 +163,7 @@ ShrinkLabel::Fit ShrinkLabel::compute(double width, double height) const
     QTextLayout &layout = *fit.layout;
     const int count = layout.lineCount();
     int shown = m_maxLines == 0 ? count : std::min(count, m_maxLines);
-    if (std::isfinite(height))
+    if (m_fitHeight && std::isfinite(height))
         shown = std::min(shown, std::max(1, int((height + 0.5) / fit.lineHeight)));
     shown = std::max(1, std::min(shown, count));
     // The last shown line takes the rest of the text (and any over-long earlier line is
@@ -170,6 +176,10 @@ ShrinkLabel::Fit ShrinkLabel::compute(double width, double height) const
         }
     }
     shown = firstWide + 1;
+    if (shown == count && firstWide == count - 1 && layout.lineAt(firstWide).naturalTextWidth() <= width + 0.5) {
+        // Everything is there, only taller than the box: draw it whole and let the edges clip.
+        return fit;
+    }
     const QTextLine last = layout.lineAt(firstWide);
     QString rest = text.mid(last.textStart());
     const bool moreParagraphs = rest.contains(QChar::LineSeparator);

@@ -28,6 +28,10 @@ public:
     [[nodiscard]] int minimumFontSize() const { return m_minimumSize; }
     void setMaxLines(int lines);
     [[nodiscard]] int maxLines() const { return m_maxLines; }
+    // Whether the box's height counts when fitting (default yes); a footer strip lower than
+    // one line of text fits on width only and lets the glyphs' empty margins clip.
+    void setFitHeight(bool fitHeight);
+    [[nodiscard]] bool fitHeight() const { return m_fitHeight; }
     // Horizontal alignment of each line (Qt::AlignJustify justifies wrapped lines) and
     // vertical alignment of the block; default left and vertically centred.
     void setAlignment(Qt::Alignment alignment);
@@ -59,6 +63,7 @@ private:
     TextStyle m_style;
     int m_minimumSize = 12;
     int m_maxLines = 1;
+    bool m_fitHeight = true;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     mutable std::unique_ptr<Fit> m_fit;
 };

@@ -1,0 +1,322 @@
+#include "ui/components/ElevationShadow.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSplitter>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+// Gaussian blur of an 8-bit alpha image in place (two separable passes).
+void blurAlpha(QImage &image, double sigma)
+{
+    if (sigma < 0.3)
+        return;
+    const int radius = int(std::ceil(sigma * 3));
+    std::vector<float> kernel(size_t(2 * radius + 1));
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        kernel[size_t(i + radius)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
+        sum += kernel[size_t(i + radius)];
+    }
+    for (auto &k : kernel)
+        k /= sum;
+
+    const int w = image.width(), h = image.height();
+    std::vector<float> tmp(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            float acc = 0;
+            for (int k = -radius; k <= radius; ++k)
+                acc += kernel[size_t(k + radius)] * row[std::clamp(x + k, 0, w - 1)];
+            tmp[size_t(y) * size_t(w) + size_t(x)] = acc;
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            float acc = 0;
+            for (int k = -radius; k <= radius; ++k)
+                acc += kernel[size_t(k + radius)] * tmp[size_t(std::clamp(y + k, 0, h - 1)) * size_t(w) + size_t(x)];
+            row[x] = uchar(std::clamp(int(std::lround(acc)), 0, 255));
+        }
+    }
+}
+
+double padFor(const ShadowLayer &layer)
+{
+    return std::ceil(layer.blur * 1.5) + 1;
+}
+
+// Paints, on one parent, the shadows of its raised children. It is a see-through child
+// kept below its siblings and as large as the parent, so it paints after the parent's own
+// content and before every other child, without taking over the parent's paint events
+// (an item view's viewport, for one, paints through its view).
+class ShadowHost : public QWidget {
+public:
+    static ShadowHost *of(QWidget *parent)
+    {
+        for (QObject *child : parent->children())
+            if (auto *host = dynamic_cast<ShadowHost *>(child))
+                return host;
+        return new ShadowHost(parent);
+    }
+
+    void add(ElevationShadow *shadow)
+    {
+        if (!m_shadows.contains(shadow))
+            m_shadows.append(shadow);
+        show();
+        lower();
+    }
+    void remove(ElevationShadow *shadow) { m_shadows.removeAll(shadow); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setClipRegion(event->region());
+        // Children later in the stacking order cast their shadow over earlier ones.
+        for (QObject *child : parentWidget()->children())
+            for (ElevationShadow *s : std::as_const(m_shadows))
+                if (s->widget() == child && s->widget()->isVisibleTo(parentWidget()))
+                    s->paint(&p);
+    }
+
+private:
+    explicit ShadowHost(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("shadowCanvas"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+
+    QList<ElevationShadow *> m_shadows;
+};
+} // namespace
+
+ElevationShadow::ElevationShadow(QWidget *widget)
+    : QObject(widget)
+    , m_widget(widget)
+{
+    widget->installEventFilter(this);
+    attachToParent();
+}
+
+ElevationShadow::~ElevationShadow()
+{
+    if (auto *host = static_cast<ShadowHost *>(m_host.data()))
+        host->remove(this);
+    if (m_parent)
+        m_parent->update(m_lastBounds.toAlignedRect());
+}
+
+void ElevationShadow::attachToParent()
+{
+    QWidget *parent = m_widget->isWindow() ? nullptr : m_widget->parentWidget();
+    // A splitter would take the shadow canvas for one of its panes.
+    if (qobject_cast<QSplitter *>(parent))
+        parent = nullptr;
+    if (parent == m_parent)
+        return;
+    if (auto *host = static_cast<ShadowHost *>(m_host.data()))
+        host->remove(this);
+    if (m_parent)
+        m_parent->update(m_lastBounds.toAlignedRect());
+    m_parent = parent;
+    m_host = nullptr;
+    if (m_parent) {
+        ShadowHost *host = ShadowHost::of(m_parent);
+        host->add(this);
+        m_host = host;
+    }
+    refresh();
+}
+
+void ElevationShadow::refresh()
+{
+    if (!m_parent)
+        return;
+    const QRectF bounds = m_widget->isVisible() ? shadowBounds() : QRectF();
+    m_parent->update(m_lastBounds.united(bounds).toAlignedRect().adjusted(-1, -1, 1, 1));
+    m_lastBounds = bounds;
+}
+
+void ElevationShadow::setShape(const BorderRadius &radius)
+{
+    if (radius == m_shape)
+        return;
+    m_shape = radius;
+    refresh();
+}
+
+void ElevationShadow::setShapeMargins(const QMarginsF &margins)
+{
+    m_margins = margins;
+    refresh();
+}
+
+void ElevationShadow::setElevation(double elevation, bool animate)
+{
+    elevation = std::max(0.0, elevation);
+    const bool running = m_animation && m_animation->state() == QAbstractAnimation::Running;
+    if (elevation == m_target && !running && m_current == elevation)
+        return;
+    m_target = elevation;
+    if (!animate || !m_widget->isVisible()) {
+        if (m_animation)
+            m_animation->stop();
+        m_current = elevation;
+        refresh();
+        return;
+    }
+    if (!m_animation) {
+        m_animation = new QVariantAnimation(this);
+        m_animation->setDuration(animationMs);
+        m_animation->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_current = v.toDouble();
+            refresh();
+        });
+    }
+    m_animation->stop();
+    m_animation->setStartValue(m_current);
+    m_animation->setEndValue(elevation);
+    m_animation->start();
+}
+
+void ElevationShadow::setBaseElevation(double elevation)
+{
+    m_base = std::max(0.0, elevation);
+    refresh();
+}
+
+void ElevationShadow::setCustomLayers(const QList<ShadowLayer> &layers)
+{
+    m_custom = layers;
+    refresh();
+}
+
+QList<ShadowLayer> ElevationShadow::layersFor(double elevation)
+{
+    if (elevation <= 0.01)
+        return {};
+    // A sharper key light below the surface and a wider, fainter ambient shadow around it;
+    // both grow with the elevation, the way raised surfaces of Material look.
+    const double e = elevation;
+    return {
+        ShadowLayer{QColor(0, 0, 0, int(std::min(70.0, 40 + e * 2))), QPointF(0, 0.5 * e), 0.9 * e + 1},
+        ShadowLayer{QColor(0, 0, 0, 28), QPointF(0, 0.25 * e), 2.0 * e + 1},
+    };
+}
+
+QList<ShadowLayer> ElevationShadow::layers() const
+{
+    if (!m_custom.isEmpty())
+        return m_custom;
+    QList<ShadowLayer> all = layersFor(m_base);
+    all += layersFor(m_current);
+    return all;
+}
+
+QRectF ElevationShadow::surfaceRect() const
+{
+    return QRectF(m_widget->geometry()).marginsRemoved(m_margins);
+}
+
+QRectF ElevationShadow::shadowBounds() const
+{
+    const QRectF surface = surfaceRect();
+    QRectF bounds;
+    for (const ShadowLayer &layer : layers()) {
+        const double pad = padFor(layer);
+        bounds |= surface.translated(layer.offset).adjusted(-pad, -pad, pad, pad);
+    }
+    return bounds;
+}
+
+bool ElevationShadow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget) {
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            attachToParent();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            refresh();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QImage ElevationShadow::shadowImage(const QSizeF &size, const ShadowLayer &layer, qreal dpr) const
+{
+    for (const CacheEntry &e : m_cache)
+        if (e.size == size && e.layer == layer && e.dpr == dpr && e.shape == m_shape)
+            return e.image;
+
+    const double pad = padFor(layer);
+    const QSize px = (QSizeF(size.width() + 2 * pad, size.height() + 2 * pad) * dpr).toSize();
+    QImage alpha(px, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.fillPath(m_shape.path(QRectF(QPointF(pad, pad), size)), QColor(0, 0, 0, 255));
+    }
+    // A blur radius r corresponds to a Gaussian of sigma about r / 2.
+    blurAlpha(alpha, layer.blur * 0.5 * dpr);
+
+    QImage image(px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.drawImage(0, 0, alpha);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), layer.color);
+    }
+    image.setDevicePixelRatio(dpr);
+
+    if (m_cache.size() >= 8)
+        m_cache.removeFirst();
+    m_cache.append(CacheEntry{size, layer, dpr, m_shape, image});
+    return image;
+}
+
+void ElevationShadow::paint(QPainter *painter) const
+{
+    const QRectF surface = surfaceRect();
+    if (surface.isEmpty())
+        return;
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    for (const ShadowLayer &layer : layers()) {
+        if (layer.color.alpha() == 0)
+            continue;
+        const double pad = padFor(layer);
+        painter->drawImage(surface.topLeft() + layer.offset - QPointF(pad, pad), shadowImage(surface.size(), layer, dpr));
+    }
+}

@@ -1,0 +1,67 @@
+#include "ui/components/IconButton.h"
+
+#include "ui/theme/AppFonts.h"
+
+#include <QPainter>
+
+IconButton::IconButton(char16_t glyph, int pixelSize, const QColor &color, int padding, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_glyph(glyph)
+    , m_size(std::max(1, pixelSize))
+    , m_padding(std::max(0, padding))
+    , m_color(color)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedSize(sizeHint());
+}
+
+void IconButton::setGlyph(char16_t glyph)
+{
+    m_glyph = glyph;
+    update();
+}
+
+void IconButton::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QSize IconButton::sizeHint() const
+{
+    return {m_size + 2 * m_padding, m_size + 2 * m_padding};
+}
+
+void IconButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void IconButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isEnabled() && (isDown() || m_hovered || (hasFocus() && focusPolicy() != Qt::NoFocus))) {
+        QColor overlay = m_color;
+        overlay.setAlphaF(isDown() ? 0.24 : 0.10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(overlay);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    QColor c = m_color;
+    if (!isEnabled())
+        c.setAlphaF(c.alphaF() * 0.38);
+    p.setFont(MaterialIcons::font(m_size));
+    p.setPen(c);
+    p.drawText(QRect(m_padding, m_padding, m_size, m_size), Qt::AlignCenter, MaterialIcons::text(m_glyph));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+// A tappable Material Icons glyph (back arrow, close cross, eye): the glyph in a square
+// with `padding` around it, and a round highlight under the mouse and while pressed.
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    IconButton(char16_t glyph, int pixelSize, const QColor &color, int padding = 8, QWidget *parent = nullptr);
+
+    void setGlyph(char16_t glyph);
+    [[nodiscard]] char16_t glyph() const { return m_glyph; }
+    void setColor(const QColor &color);
+    [[nodiscard]] QColor color() const { return m_color; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    char16_t m_glyph;
+    int m_size;
+    int m_padding;
+    QColor m_color;
+    bool m_hovered = false;
+};

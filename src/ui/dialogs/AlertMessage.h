@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A message with one "Ok" button at the lower right. A click outside and Esc do nothing.
+// "Ok" closes the dialog (going back), then runs `function` when given. The returned task
+// completes once the dialog has closed (after `function` has run, when "Ok" closed it).
+QCoro::Task<> alertMessage(QString title, std::optional<QString> subtitle = std::nullopt,
+                           std::function<void()> function = {});

@@ -1,0 +1,49 @@
+#include "ui/dialogs/LoadingAlert.h"
+
+#include "navigation/Navigator.h"
+#include "ui/components/DotsLoading.h"
+#include "ui/components/ShrinkLabel.h"
+#include "ui/components/WindowResizeWatcher.h"
+#include "ui/dialogs/DialogCard.h"
+#include "ui/dialogs/FlowGuard.h"
+#include "ui/theme/MyThemes.h"
+#include "ui/theme/ScreenSize.h"
+
+#include <QVBoxLayout>
+
+#include <cmath>
+
+void loadingAlert(QString text)
+{
+    Navigator *navigator = Navigator::global();
+    if (!navigator)
+        return;
+
+    auto *card = new DialogCard;
+    card->setObjectName(QStringLiteral("loadingDialog"));
+    card->setMinimumWidth(200);
+    card->setMaximumWidth(560);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+
+    auto *dots = new DotsLoading(MyThemes::of().primaryColor(), 40);
+    dots->setObjectName(QStringLiteral("loadingDots"));
+    column->addWidget(dots, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    auto *label = new ShrinkLabel(text, MyThemes::of().subtitle1());
+    label->setObjectName(QStringLiteral("loadingText"));
+    label->setMaxLines(0);
+    label->setMinimumFontSize(18);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(label);
+
+    // The dots follow the window: 8 % of its height.
+    new WindowResizeWatcher(dots, [dots] {
+        dots->setSide(std::max(1, int(std::lround(ScreenSize::getDeviceHeight(dots) * 0.08))));
+    });
+    dots->setSide(std::max(1, int(std::lround(ScreenSize::getDeviceHeight(navigator->host()) * 0.08))));
+
+    markOverlayOpened(
+        navigator->openDialog(card, DialogOptions{.dismissible = false, .navigationOverlay = true, .fadeIn = true}));
+}

@@ -1,0 +1,342 @@
+#include "GuiHost.h"
+
+#include "ui/components/AuthTextField.h"
+#include "ui/components/ButtonBase.h"
+#include "ui/components/DotsLoading.h"
+#include "ui/components/IconButton.h"
+#include "ui/components/ShrinkLabel.h"
+#include "ui/dialogs/DatePickerCalendar.h"
+#include "ui/dialogs/DialogScrollFrame.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/FlowGuard.h"
+#include "ui/theme/AppFonts.h"
+
+#include <QApplication>
+#include <QCoroTimer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+void clickOutside(GuiHost &host)
+{
+    QTest::mouseClick(host.navigator()->topDialog(), Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+void pressEscape(GuiHost &host)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || !host.navigator()->topDialog()->isAncestorOf(target))
+        target = host.navigator()->topDialog();
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
+template <typename T>
+T *find(GuiHost &host, const char *name)
+{
+    return host.window()->findChild<T *>(QString::fromLatin1(name));
+}
+
+QCoro::Task<> awaitAlert(QString title, std::optional<QString> subtitle, std::function<void()> function,
+                         QStringList *events)
+{
+    co_await alertMessage(std::move(title), std::move(subtitle), std::move(function));
+    events->append(QStringLiteral("completed"));
+}
+
+QCoro::Task<> failingFlow()
+{
+    loadingAlert(QStringLiteral("Carregando..."));
+    co_await QCoro::sleepFor(10ms);
+    throw std::runtime_error("the server went away");
+}
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { registerApplicationFonts(); }
+
+    void init()
+    {
+        m_host = std::make_unique<GuiHost>();
+        m_host->setPage(new QWidget);
+        QVERIFY(m_host->show());
+    }
+    void cleanup() { m_host.reset(); }
+
+    void alertTitleStyles_data()
+    {
+        QTest::addColumn<bool>("withSubtitle");
+        QTest::addColumn<double>("titleSize");
+        QTest::addColumn<int>("titleWeight");
+        QTest::newRow("title only") << false << 19.0 << 400;
+        QTest::newRow("with subtitle") << true << 20.0 << 500;
+    }
+
+    void alertTitleStyles()
+    {
+        QFETCH(bool, withSubtitle);
+        QFETCH(double, titleSize);
+        QFETCH(int, titleWeight);
+        alertMessage(QStringLiteral("Erro ao validar código!"),
+                     withSubtitle ? std::optional(QStringLiteral("Código inválido")) : std::nullopt);
+        auto *title = find<ShrinkLabel>(*m_host, "alertTitle");
+        QVERIFY(title);
+        QCOMPARE(title->textStyle().size, titleSize);
+        QCOMPARE(title->textStyle().weight, titleWeight);
+        QCOMPARE(title->textStyle().color, QColor(Qt::black));
+        auto *subtitle = find<ShrinkLabel>(*m_host, "alertSubtitle");
+        QCOMPARE(subtitle != nullptr, withSubtitle);
+        if (subtitle) {
+            QCOMPARE(subtitle->textStyle().size, 18.0);
+            QCOMPARE(subtitle->textStyle().weight, 300);
+            QVERIFY(subtitle->alignment() & Qt::AlignJustify);
+        }
+        auto *ok = find<ButtonBase>(*m_host, "alertOkButton");
+        QCOMPARE(ok->size(), QSize(100, 40));
+        QVERIFY(!m_host->navigator()->isOverlayOpen());
+    }
+
+    void alertStaysOnClickOutsideAndEscape()
+    {
+        alertMessage(QStringLiteral("Pagamento não realizado ainda!"));
+        QCOMPARE(m_host->navigator()->dialogCount(), 1);
+        clickOutside(*m_host);
+        pressEscape(*m_host);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_host->navigator()->dialogCount(), 1);
+    }
+
+    void alertOkClosesThenRunsFunctionThenCompletes()
+    {
+        QStringList events;
+        Navigator *nav = m_host->navigator();
+        awaitAlert(QStringLiteral("Falhou"), std::nullopt,
+                   [&events, nav] { events << QStringLiteral("function, dialogs open: %1").arg(nav->dialogCount()); },
+                   &events);
+        QVERIFY(events.isEmpty());
+        QTest::mouseClick(find<ButtonBase>(*m_host, "alertOkButton"), Qt::LeftButton);
+        QTRY_COMPARE(events, (QStringList{QStringLiteral("function, dialogs open: 0"), QStringLiteral("completed")}));
+    }
+
+    void alertWithoutFunctionOnlyCloses()
+    {
+        m_host->pushPage(new QWidget);
+        QStringList events;
+        awaitAlert(QStringLiteral("Falhou"), std::nullopt, {}, &events);
+        QTest::mouseClick(find<ButtonBase>(*m_host, "alertOkButton"), Qt::LeftButton);
+        QTRY_COMPARE(events, QStringList{QStringLiteral("completed")});
+        QCOMPARE(m_host->navigator()->routeStack().size(), 2);
+    }
+
+    void loadingDialogIsTheNavigatorsOverlay()
+    {
+        Navigator *nav = m_host->navigator();
+        loadingAlert(QStringLiteral("Conectando..."));
+        QCOMPARE(nav->dialogCount(), 1);
+        QVERIFY(nav->isOverlayOpen());
+        QVERIFY(nav->topDialog()->options().fadeIn);
+        auto *dots = find<DotsLoading>(*m_host, "loadingDots");
+        QCOMPARE(dots->side(), 48); // 8 % of 600
+        QCOMPARE(find<ShrinkLabel>(*m_host, "loadingText")->text(), QStringLiteral("Conectando..."));
+        QVERIFY(!m_host->window()->findChild<QAbstractButton *>());
+
+        clickOutside(*m_host);
+        pressEscape(*m_host);
+        QCoreApplication::processEvents();
+        QVERIFY(nav->isOverlayOpen());
+
+        m_host->resize(QSize(800, 1000));
+        QTRY_COMPARE(dots->side(), 80);
+
+        nav->back();
+        QVERIFY(!nav->isOverlayOpen());
+        QCOMPARE(nav->dialogCount(), 0);
+    }
+
+    void openDialogCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close cross") << QStringLiteral("cross");
+        QTest::newRow("click outside") << QStringLiteral("outside");
+        QTest::newRow("escape") << QStringLiteral("escape");
+    }
+
+    void openDialogCloses()
+    {
+        QFETCH(QString, how);
+        auto *field = new AuthTextField({.labelText = QStringLiteral("Valor")});
+        openDialog(field, QStringLiteral("Novo pagamento"));
+        Navigator *nav = m_host->navigator();
+        QCOMPARE(nav->dialogCount(), 1);
+        QVERIFY(!nav->isOverlayOpen());
+        QCOMPARE(find<ShrinkLabel>(*m_host, "dialogTitle")->text(), QStringLiteral("Novo pagamento"));
+        QTRY_VERIFY(field->isVisible());
+        QVERIFY(field->width() <= 300);
+        QVERIFY(field->width() >= 250);
+
+        if (how == QLatin1String("cross"))
+            QTest::mouseClick(find<IconButton>(*m_host, "dialogCloseButton"), Qt::LeftButton);
+        else if (how == QLatin1String("outside"))
+            clickOutside(*m_host);
+        else
+            pressEscape(*m_host);
+        QCOMPARE(nav->dialogCount(), 0);
+    }
+
+    void openDialogScrollsInALowWindow()
+    {
+        m_host->resize(QSize(800, 300));
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < 8; ++i)
+            column->addWidget(new AuthTextField({.labelText = QStringLiteral("Campo %1").arg(i)}));
+        auto *last = new ButtonBase({.text = QStringLiteral("Aplicar"), .onPressed = [] {}, .height = 45});
+        column->addWidget(last);
+        openDialog(content, QStringLiteral("Filtros"));
+
+        auto *frame = find<DialogScrollFrame>(*m_host, "dialogScrollFrame");
+        QVERIFY(frame);
+        QTRY_VERIFY(frame->verticalScrollBar()->maximum() > 0);
+        QVERIFY(frame->height() <= 300);
+        QVERIFY(frame->geometry().top() >= 0);
+        frame->verticalScrollBar()->setValue(frame->verticalScrollBar()->maximum());
+        const QRect lastInViewport(last->mapTo(frame->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY(frame->viewport()->rect().contains(lastInViewport));
+
+        // A taller window shows it whole.
+        m_host->resize(QSize(800, 1000));
+        QTRY_COMPARE(frame->verticalScrollBar()->maximum(), 0);
+    }
+
+    void dateDialog_data()
+    {
+        QTest::addColumn<QList<int>>("picks");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<bool>("called");
+        QTest::addColumn<int>("day"); // 0: called with no date
+        QTest::newRow("pick and Ok") << QList<int>{15} << QStringLiteral("ok") << true << 15;
+        QTest::newRow("second pick wins") << QList<int>{15, 20} << QStringLiteral("ok") << true << 20;
+        QTest::newRow("Ok without a pick") << QList<int>{} << QStringLiteral("ok") << true << 0;
+        QTest::newRow("Cancelar") << QList<int>{15} << QStringLiteral("cancel") << false << 0;
+        QTest::newRow("click outside") << QList<int>{15} << QStringLiteral("outside") << false << 0;
+        QTest::newRow("escape") << QList<int>{15} << QStringLiteral("escape") << false << 0;
+    }
+
+    void dateDialog()
+    {
+        QFETCH(QList<int>, picks);
+        QFETCH(QString, close);
+        QFETCH(bool, called);
+        QFETCH(int, day);
+
+        int calls = 0;
+        int openWhenCalled = -1;
+        std::optional<QDateTime> received;
+        Navigator *nav = m_host->navigator();
+        dateTimeDialog([&](std::optional<QDateTime> date) {
+            ++calls;
+            openWhenCalled = nav->dialogCount();
+            received = date;
+        });
+        auto *calendar = find<DatePickerCalendar>(*m_host, "dateCalendar");
+        QVERIFY(calendar);
+        QVERIFY(!calendar->pickedDate());
+        QTRY_VERIFY(calendar->dayTableViewport()->isVisible());
+
+        for (int d : picks) {
+            const QDate date(calendar->yearShown(), calendar->monthShown(), d);
+            const QRect cell = calendar->dateRect(date);
+            QVERIFY(!cell.isEmpty());
+            QTest::mouseClick(calendar->dayTableViewport(), Qt::LeftButton, {}, cell.center());
+            QCOMPARE(calendar->pickedDate(), std::optional(date));
+        }
+        const int month = calendar->monthShown();
+        const int year = calendar->yearShown();
+
+        if (close == QLatin1String("ok"))
+            QTest::mouseClick(find<ButtonBase>(*m_host, "dateOkButton"), Qt::LeftButton);
+        else if (close == QLatin1String("cancel"))
+            QTest::mouseClick(find<QPushButton>(*m_host, "dateCancelButton"), Qt::LeftButton);
+        else if (close == QLatin1String("outside"))
+            clickOutside(*m_host);
+        else
+            pressEscape(*m_host);
+
+        QCOMPARE(nav->dialogCount(), 0);
+        QCOMPARE(calls, called ? 1 : 0);
+        if (called) {
+            QCOMPARE(openWhenCalled, 0);
+            if (day == 0) {
+                QVERIFY(!received);
+            } else {
+                QVERIFY(received);
+                QCOMPARE(*received, QDateTime(QDate(year, month, day), QTime(0, 0), Qt::LocalTime));
+            }
+        }
+    }
+
+    void dateDialogLooks()
+    {
+        dateTimeDialog([](std::optional<QDateTime>) {});
+        auto *calendar = find<DatePickerCalendar>(*m_host, "dateCalendar");
+        const QDate today = QDate::currentDate();
+        QCOMPARE(calendar->locale(), QLocale(QLocale::Portuguese, QLocale::Brazil));
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(calendar->minimumDate(), QDate(1970, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(today.year() + 50, 1, 1));
+        QCOMPARE(calendar->monthShown(), today.month());
+        QCOMPARE(calendar->yearShown(), today.year());
+        QCOMPARE(calendar->selectionMode(), QCalendarWidget::SingleSelection);
+        QWidget *card = m_host->navigator()->topDialog()->card();
+        QCOMPARE(card->size(), QSize(400, 360)); // at most 400 wide; 60 % of 600
+        m_host->resize(QSize(1000, 800));
+        QTRY_COMPARE(card->size(), QSize(400, 480));
+    }
+
+    void failedFlowClosesItsLoadingDialogAndTellsTheOperator_data()
+    {
+        QTest::addColumn<bool>("factoryForm");
+        QTest::newRow("task") << false;
+        QTest::newRow("factory") << true;
+    }
+
+    void failedFlowClosesItsLoadingDialogAndTellsTheOperator()
+    {
+        QFETCH(bool, factoryForm);
+        Navigator *nav = m_host->navigator();
+        // A loading dialog of someone else, opened earlier, is not the flow's to close.
+        loadingAlert(QStringLiteral("Outro"));
+        QTest::qWait(20);
+        DialogOverlay *other = nav->topDialog();
+
+        if (factoryForm)
+            runGuarded(std::function<QCoro::Task<>()>([] { return failingFlow(); }));
+        else
+            runGuarded(failingFlow());
+        QCOMPARE(nav->dialogCount(), 2);
+
+        QTRY_VERIFY(find<ShrinkLabel>(*m_host, "alertTitle"));
+        QCOMPARE(find<ShrinkLabel>(*m_host, "alertTitle")->text(), QStringLiteral("Algo deu errado!"));
+        QCOMPARE(find<ShrinkLabel>(*m_host, "alertSubtitle")->text(),
+                 QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
+        const QList<DialogOverlay *> open = nav->dialogs();
+        QCOMPARE(open.size(), 2);
+        QCOMPARE(open.first(), other);
+        QVERIFY(!open.last()->options().navigationOverlay);
+    }
+
+private:
+    std::unique_ptr<GuiHost> m_host;
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_Dialogs.moc"

@@ -1,0 +1,182 @@
+#include "LocalHttpServer.h"
+
+#include "ui/components/CustomNetworkImage.h"
+#include "ui/components/NetworkImageCache.h"
+#include "ui/theme/AppFonts.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+// Collects what the process writes to stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+QByteArray pngOf(const QColor &color)
+{
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+CustomNetworkImage::Params params(const QString &url)
+{
+    return {.imageUrl = url,
+            .height = 100,
+            .width = 100,
+            .fallbackIcon = MaterialIcons::person,
+            .topLeftRadius = 100,
+            .topRightRadius = 100,
+            .bottomLeftRadius = 100,
+            .bottomRightRadius = 100,
+            .iconColor = Qt::white,
+            .progressColor = Qt::white};
+}
+
+QImage render(QWidget &w)
+{
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+} // namespace
+
+class TestNetworkImage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerApplicationFonts();
+        QVERIFY(m_server.listen());
+        m_server.serve(QStringLiteral("/red.png"), {200, "image/png", pngOf(Qt::red), true, false});
+        m_server.serve(QStringLiteral("/held.png"), {200, "image/png", pngOf(Qt::blue), true, true});
+        m_server.serve(QStringLiteral("/unsized.png"), {200, "image/png", pngOf(Qt::green), false, true});
+        m_server.serve(QStringLiteral("/broken.png"), {200, "image/png", "not a picture", true, false});
+    }
+
+    void noFetchWithoutAnHttpAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("relative path") << QStringLiteral("images/logo.png");
+        QTest::newRow("bare host") << QStringLiteral("127.0.0.1/logo.png");
+    }
+
+    void noFetchWithoutAnHttpAddress()
+    {
+        QFETCH(QString, url);
+        const int before = NetworkImageCache::instance().requestCount();
+        CustomNetworkImage image(params(url));
+        QCOMPARE(image.state(), CustomNetworkImage::State::Fallback);
+        QCoreApplication::processEvents();
+        QCOMPARE(NetworkImageCache::instance().requestCount(), before);
+        QCOMPARE(image.size(), QSize(100, 100));
+        // The fallback icon is drawn, in the icon colour, in the middle.
+        const QImage drawn = render(image);
+        QVERIFY(drawn.pixelColor(50, 50).alpha() > 0 || drawn.pixelColor(50, 40).alpha() > 0);
+        QCOMPARE(drawn.pixelColor(2, 2).alpha(), 0);
+    }
+
+    void failedFetchShowsRingThenFallbackAndOneLine_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/logo.png").arg(LocalHttpServer::closedPort())
+                                     << QStringLiteral("#### Connection refused\n");
+        QTest::newRow("not a picture") << m_server.url(QStringLiteral("/broken.png"))
+                                       << QStringLiteral("#### Invalid image data\n");
+    }
+
+    void failedFetchShowsRingThenFallbackAndOneLine()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, line);
+        StderrCapture capture;
+        {
+            CustomNetworkImage image(params(url));
+            QCOMPARE(image.state(), CustomNetworkImage::State::Loading);
+            QTRY_COMPARE(image.state(), CustomNetworkImage::State::Fallback);
+        }
+        QCOMPARE(capture.text(), line);
+        QVERIFY(!NetworkImageCache::instance().contains(url));
+    }
+
+    void loadsOnceThenServesFromTheCache()
+    {
+        const QString url = m_server.url(QStringLiteral("/red.png"));
+        CustomNetworkImage first(params(url));
+        QCOMPARE(first.state(), CustomNetworkImage::State::Loading);
+        QTRY_COMPARE(first.state(), CustomNetworkImage::State::Loaded);
+
+        CustomNetworkImage second(params(url));
+        QCOMPARE(second.state(), CustomNetworkImage::State::Loaded);
+        QCOMPARE(m_server.requestCount(QStringLiteral("/red.png")), 1);
+
+        // Covered and clipped to the corner radii (a circle here).
+        const QImage drawn = render(second);
+        QCOMPARE(drawn.pixelColor(50, 50), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(3, 3).alpha(), 0);
+        QCOMPARE(drawn.pixelColor(96, 96).alpha(), 0);
+    }
+
+    void ringShowsTheFractionWhenTheSizeIsKnown()
+    {
+        CustomNetworkImage sized(params(m_server.url(QStringLiteral("/held.png"))));
+        CustomNetworkImage unsized(params(m_server.url(QStringLiteral("/unsized.png"))));
+        QTRY_VERIFY(sized.progress().has_value());
+        QVERIFY(*sized.progress() > 0.3 && *sized.progress() < 0.7);
+        QCOMPARE(sized.state(), CustomNetworkImage::State::Loading);
+        // Half-way without a known total: the ring spins instead.
+        QTest::qWait(50);
+        QCOMPARE(unsized.state(), CustomNetworkImage::State::Loading);
+        QVERIFY(!unsized.progress().has_value());
+
+        m_server.release();
+        QTRY_COMPARE(sized.state(), CustomNetworkImage::State::Loaded);
+        QTRY_COMPARE(unsized.state(), CustomNetworkImage::State::Loaded);
+    }
+
+private:
+    LocalHttpServer m_server;
+};
+
+QTEST_MAIN(TestNetworkImage)
+#include "tst_NetworkImage.moc"
