@@ -2,6 +2,7 @@
 
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "ui/components/ButtonBase.h"
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -9,7 +10,6 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 NoInternetPage::NoInternetPage(QWidget *parent)
@@ -40,13 +40,18 @@ NoInternetPage::NoInternetPage(QWidget *parent)
     msgPal.setColor(QPalette::WindowText, theme.primaryColor());
     message->setPalette(msgPal);
 
-    auto *reload = new QPushButton(QStringLiteral("Recarregar"));
-    reload->setObjectName(QStringLiteral("reloadButton"));
-    reload->setFixedSize(150, 45);
-    connect(reload, &QPushButton::clicked, this, [] {
+    ButtonBase::Params reloadParams;
+    reloadParams.text = QStringLiteral("Recarregar");
+    reloadParams.onPressed = [] {
         if (auto *nav = Navigator::global())
             nav->offAllNamed(RouteNames::splash);
-    });
+    };
+    reloadParams.width = 150;
+    reloadParams.height = 45;
+    reloadParams.color = theme.primaryColor();
+    reloadParams.textColor = Qt::white;
+    auto *reload = new ButtonBase(std::move(reloadParams));
+    reload->setObjectName(QStringLiteral("reloadButton"));
 
     auto *inner = new QVBoxLayout(m_content);
     inner->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/ResultMap.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +31,7 @@ struct ResultSnapshot {
         return {State::FinishedWithResult, success, std::move(message)};
     }
     static ResultSnapshot failed() { return {State::FinishedWithoutResult, false, std::nullopt}; }
+    static ResultSnapshot of(const ResultMap &map) { return result(map.success(), map.message()); }
 };
 
 // Shows an awaited result map's state, centred: the dots (10 % of the window's height,

@@ -1,5 +1,7 @@
 #include "ui/components/NetworkImageCache.h"
 
+#include "server/ServerSettings.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -62,10 +64,12 @@ NetworkImageFetch *NetworkImageCache::fetch(const QString &url)
         m_manager = new QNetworkAccessManager(this);
 
     QNetworkRequest request{QUrl(url)};
-    if (!m_extraCa.isEmpty()) {
-        // Trust the system's authorities and the server's own ones; nothing is ever ignored.
+    // Pictures often come from the payment server itself (the sandbox serves its logos), so
+    // its extra authorities are trusted too, on top of the system's; nothing is ever ignored.
+    const QList<QSslCertificate> extra = m_extraCa + ServerSettings::current().extraCaCertificates;
+    if (!extra.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_extraCa);
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
         request.setSslConfiguration(tls);
     }
     auto *fetch = new NetworkImageFetch(this);
