@@ -18,6 +18,14 @@ QCoro::Task<bool> SplashController::_checkInternetConnectionStatus()
     co_return co_await services->connectivityProbe->hasConnection();
 }
 
+bool SplashController::stillOnStack(const QPointer<SplashController> &self)
+{
+    if (!self)
+        return false;
+    const auto *scope = qobject_cast<const RouteScope *>(self->parent());
+    return !scope || !scope->isDisposed();
+}
+
 QCoro::Task<> SplashController::initializeApp()
 {
     QPointer<SplashController> self(this);
@@ -32,7 +40,7 @@ QCoro::Task<> SplashController::initializeApp()
         connected = false; // a probe that fails counts as no connection
     }
     // The splash route was left while waiting (another navigation won): nothing more to do.
-    if (!self || !nav)
+    if (!stillOnStack(self) || !nav)
         co_return;
     if (!connected) {
         nav->offAllNamed(RouteNames::noInternet);
@@ -42,15 +50,15 @@ QCoro::Task<> SplashController::initializeApp()
     bool signedIn = false;
     try {
         signedIn = co_await implementLoadSavedUser();
-        if (!self || !nav)
+        if (!stillOnStack(self) || !nav)
             co_return;
         PlatformServices *services = nav->services();
         const QString version = (services && services->appVersion) ? co_await services->appVersion->version() : QString();
-        if (!self || !nav)
+        if (!stillOnStack(self) || !nav)
             co_return;
         nav->user().appVersion = version;
     } catch (...) {
-        if (!self || !nav)
+        if (!stillOnStack(self) || !nav)
             co_return;
         // Whatever failed, the operator can still sign in by hand.
         if (signedIn)

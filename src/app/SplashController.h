@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 // Carries the start-up flow: connectivity, automatic sign-in, the app's version, then the
 // first real screen.
@@ -12,6 +13,10 @@ public:
 
     QCoro::Task<> initializeApp();
     QCoro::Task<bool> _checkInternetConnectionStatus();
+
+private:
+    // False once this visit's route has left the stack (or the controller is gone).
+    static bool stillOnStack(const QPointer<SplashController> &self);
 };
 
 // The binding of "/splash-page": a new controller for each visit, made on first use and

@@ -88,6 +88,8 @@ void Navigator::dispose(Entry &entry)
     for (auto &mw : entry.middlewares)
         mw->onPageDispose();
     if (entry.page) {
+        if (auto *scope = entry.page->findChild<RouteScope *>(QString(), Qt::FindDirectChildrenOnly))
+            scope->markDisposed();
         m_stack->removeWidget(entry.page);
         entry.page->hide();
         // Deferred: the flow that navigates away may still be running inside the page's controller.

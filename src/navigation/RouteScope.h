@@ -37,6 +37,11 @@ public:
         return static_cast<T *>(made);
     }
 
+    // Set once the route has left the stack: its page is only waiting to be deleted, and a
+    // flow of its controllers that is still running must not act any more.
+    [[nodiscard]] bool isDisposed() const { return m_disposed; }
+    void markDisposed() { m_disposed = true; }
+
     template <typename T>
     [[nodiscard]] bool isCreated() const
     {
@@ -52,4 +57,5 @@ private:
 
     QHash<QByteArray, std::function<QObject *()>> m_factories;
     QHash<QByteArray, QObject *> m_instances;
+    bool m_disposed = false;
 };

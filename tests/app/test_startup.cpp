@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QCoroSignal>
 #include <QTest>
 #include <QCoroTask>
 
@@ -27,6 +28,15 @@ quint16 freePort()
     s.listen(QHostAddress::LocalHost, 0);
     return s.serverPort();
 }
+
+// A probe that answers only when the test says so, to hold the flow at its first step.
+class GatedProbe final : public QObject, public ConnectivityProbe {
+    Q_OBJECT
+public:
+    QCoro::Task<bool> hasConnection() override { co_return co_await qCoro(this, &GatedProbe::answered); }
+Q_SIGNALS:
+    void answered(bool connected);
+};
 
 PlatformServices probingPort(quint16 port)
 {
@@ -92,6 +102,23 @@ private Q_SLOTS:
         app.navigator().offAllNamed(QStringLiteral("/nowhere"));
         QCOMPARE(app.navigator().currentRoute(), RouteNames::splash);
         QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+    }
+
+    void flowOfALeftSplashDoesNotNavigate()
+    {
+        PlatformServices services;
+        auto probe = std::make_unique<GatedProbe>();
+        GatedProbe *gate = probe.get();
+        services.connectivityProbe = std::move(probe);
+        MyApp app(std::move(services));
+        app.start();
+        QCOMPARE(app.navigator().currentRoute(), RouteNames::splash);
+        // Something else takes the operator elsewhere while the probe is still out.
+        app.navigator().offAllNamed(RouteNames::noInternet);
+        Q_EMIT gate->answered(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(app.navigator().currentRoute(), RouteNames::noInternet);
+        QVERIFY(!app.user().appVersion.has_value());
     }
 
     void windowIsFramelessNormalAndAtLeastMinimum()
