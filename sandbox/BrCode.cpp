@@ -9,11 +9,13 @@ namespace sandbox {
 namespace {
 
 // id + two-digit length + value; the callers keep every value under 100 bytes.
-QByteArray tlv(const char *id, const QByteArray &value) {
+QByteArray tlv(const char *id, const QByteArray &value)
+{
     return QByteArray(id) + QByteArray::number(value.size()).rightJustified(2, '0') + value;
 }
 
-bool isPrintableAscii(const QString &text) {
+bool isPrintableAscii(const QString &text)
+{
     for (QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
             return false;
@@ -23,7 +25,8 @@ bool isPrintableAscii(const QString &text) {
 
 } // namespace
 
-quint16 BrCode::crc16(QByteArrayView data) {
+quint16 BrCode::crc16(QByteArrayView data)
+{
     quint16 crc = 0xFFFF;
     for (char byte : data) {
         crc ^= quint16(quint8(byte)) << 8;
@@ -33,11 +36,13 @@ quint16 BrCode::crc16(QByteArrayView data) {
     return crc;
 }
 
-QByteArray BrCode::crcText(QByteArrayView data) {
+QByteArray BrCode::crcText(QByteArrayView data)
+{
     return QByteArray::number(crc16(data), 16).toUpper().rightJustified(4, '0');
 }
 
-QString BrCode::plainAscii(const QString &text, int maxLength) {
+QString BrCode::plainAscii(const QString &text, int maxLength)
+{
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
     out.reserve(decomposed.size());
@@ -57,12 +62,14 @@ QString BrCode::plainAscii(const QString &text, int maxLength) {
     return out.left(maxLength).trimmed();
 }
 
-bool BrCode::isValidTxid(const QString &txid) {
+bool BrCode::isValidTxid(const QString &txid)
+{
     static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9]{1,25}\\z"));
     return txid == QLatin1String("***") || pattern.match(txid).hasMatch();
 }
 
-std::optional<QByteArray> BrCode::build(const BrCodeFields &fields, QString *error) {
+std::optional<QByteArray> BrCode::build(const BrCodeFields &fields, QString *error)
+{
     auto fail = [error](const QString &why) -> std::optional<QByteArray> {
         if (error)
             *error = why;
@@ -87,8 +94,7 @@ std::optional<QByteArray> BrCode::build(const BrCodeFields &fields, QString *err
         const qint64 centavos = *fields.amountCentavos;
         if (centavos <= 0)
             return fail(QStringLiteral("Valor inválido."));
-        amount = QByteArray::number(centavos / 100) + '.' +
-                 QByteArray::number(centavos % 100).rightJustified(2, '0');
+        amount = QByteArray::number(centavos / 100) + '.' + QByteArray::number(centavos % 100).rightJustified(2, '0');
         if (amount.size() > 13)
             return fail(QStringLiteral("Valor grande demais."));
     }
@@ -118,7 +124,8 @@ std::optional<QByteArray> BrCode::build(const BrCodeFields &fields, QString *err
     return payload;
 }
 
-std::optional<QMap<QByteArray, QByteArray>> BrCode::topLevelFields(QByteArrayView payload) {
+std::optional<QMap<QByteArray, QByteArray>> BrCode::topLevelFields(QByteArrayView payload)
+{
     QMap<QByteArray, QByteArray> fields;
     qsizetype at = 0;
     while (at < payload.size()) {
@@ -126,8 +133,8 @@ std::optional<QMap<QByteArray, QByteArray>> BrCode::topLevelFields(QByteArrayVie
             return std::nullopt;
         const QByteArrayView id = payload.sliced(at, 2);
         const QByteArrayView lengthText = payload.sliced(at + 2, 2);
-        if (!std::isdigit(quint8(id[0])) || !std::isdigit(quint8(id[1])) ||
-            !std::isdigit(quint8(lengthText[0])) || !std::isdigit(quint8(lengthText[1])))
+        if (!std::isdigit(quint8(id[0])) || !std::isdigit(quint8(id[1])) || !std::isdigit(quint8(lengthText[0])) ||
+            !std::isdigit(quint8(lengthText[1])))
             return std::nullopt;
         const int length = (lengthText[0] - '0') * 10 + (lengthText[1] - '0');
         if (payload.size() - at - 4 < length)
@@ -138,7 +145,8 @@ std::optional<QMap<QByteArray, QByteArray>> BrCode::topLevelFields(QByteArrayVie
     return fields;
 }
 
-bool BrCode::hasValidCrc(QByteArrayView payload) {
+bool BrCode::hasValidCrc(QByteArrayView payload)
+{
     if (payload.size() < 8 || payload.sliced(payload.size() - 8, 4) != "6304")
         return false;
     return payload.last(4) == crcText(payload.first(payload.size() - 4));

@@ -23,7 +23,8 @@ struct Free {
 };
 template <typename T> using Owned = std::unique_ptr<T, Free>;
 
-bool addExtension(X509 *cert, int nid, const char *value) {
+bool addExtension(X509 *cert, int nid, const char *value)
+{
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
@@ -31,7 +32,8 @@ bool addExtension(X509 *cert, int nid, const char *value) {
     return ext && X509_add_ext(cert, ext.get(), -1) == 1;
 }
 
-QByteArray bioText(BIO *bio) {
+QByteArray bioText(BIO *bio)
+{
     char *data = nullptr;
     const long size = BIO_get_mem_data(bio, &data);
     return QByteArray(data, qsizetype(size));
@@ -39,7 +41,8 @@ QByteArray bioText(BIO *bio) {
 
 } // namespace
 
-std::optional<CertificateMaker::Identity> CertificateMaker::make(const QDateTime &now, int validDays) {
+std::optional<CertificateMaker::Identity> CertificateMaker::make(const QDateTime &now, int validDays)
+{
     Owned<EVP_PKEY> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
     Owned<X509> cert(X509_new());
     if (!key || !cert)
@@ -57,21 +60,20 @@ std::optional<CertificateMaker::Identity> CertificateMaker::make(const QDateTime
     const qint64 notBefore = now.toSecsSinceEpoch() - 3600;
     const qint64 notAfter = now.toSecsSinceEpoch() + qint64(validDays) * 86400;
     X509_NAME *name = X509_get_subject_name(cert.get());
-    const bool ok =
-        X509_set_version(cert.get(), X509_VERSION_3) == 1 &&
-        ASN1_TIME_set(X509_getm_notBefore(cert.get()), time_t(notBefore)) &&
-        ASN1_TIME_set(X509_getm_notAfter(cert.get()), time_t(notAfter)) &&
-        X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8,
-                                   reinterpret_cast<const unsigned char *>("Tarvo sandbox"), -1, -1, 0) &&
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                                   reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0) &&
-        X509_set_issuer_name(cert.get(), name) == 1 && X509_set_pubkey(cert.get(), key.get()) == 1 &&
-        addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE") &&
-        addExtension(cert.get(), NID_key_usage, "critical,digitalSignature") &&
-        addExtension(cert.get(), NID_ext_key_usage, "serverAuth") &&
-        addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
-        addExtension(cert.get(), NID_subject_key_identifier, "hash") &&
-        X509_sign(cert.get(), key.get(), EVP_sha256()) > 0;
+    const bool ok = X509_set_version(cert.get(), X509_VERSION_3) == 1 &&
+                    ASN1_TIME_set(X509_getm_notBefore(cert.get()), time_t(notBefore)) &&
+                    ASN1_TIME_set(X509_getm_notAfter(cert.get()), time_t(notAfter)) &&
+                    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8,
+                                               reinterpret_cast<const unsigned char *>("Tarvo sandbox"), -1, -1, 0) &&
+                    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
+                                               reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0) &&
+                    X509_set_issuer_name(cert.get(), name) == 1 && X509_set_pubkey(cert.get(), key.get()) == 1 &&
+                    addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE") &&
+                    addExtension(cert.get(), NID_key_usage, "critical,digitalSignature") &&
+                    addExtension(cert.get(), NID_ext_key_usage, "serverAuth") &&
+                    addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
+                    addExtension(cert.get(), NID_subject_key_identifier, "hash") &&
+                    X509_sign(cert.get(), key.get(), EVP_sha256()) > 0;
     if (!ok)
         return std::nullopt;
 

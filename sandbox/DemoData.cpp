@@ -21,7 +21,8 @@ const QString FeiraCode = QStringLiteral("FEIRA789");
 const QString PadariaLogo = QStringLiteral("/static/logo-padaria.png");
 const QString MercadoLogo = QStringLiteral("/static/logo-mercado.png");
 
-qint64 amountFor(QRandomGenerator &random) {
+qint64 amountFor(QRandomGenerator &random)
+{
     switch (random.bounded(4)) {
     case 0:
         return qint64(random.bounded(5, 301)) * 100; // whole reais: R$ 5,00 to R$ 300,00
@@ -34,7 +35,8 @@ qint64 amountFor(QRandomGenerator &random) {
 
 } // namespace
 
-QList<QPair<QString, QString>> DemoData::accessCodes() {
+QList<QPair<QString, QString>> DemoData::accessCodes()
+{
     return {
         {PadariaCode, QStringLiteral("Padaria Pão Dourado: logo served by the sandbox, history of 36 charges "
                                      "over the last six months (or --history N)")},
@@ -45,7 +47,8 @@ QList<QPair<QString, QString>> DemoData::accessCodes() {
     };
 }
 
-QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 seed) {
+QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 seed)
+{
     QList<ChargeSeed> seeds;
     if (count <= 0)
         return seeds;
@@ -53,16 +56,15 @@ QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 see
     const QDateTime end = now.toUTC().addSecs(-2 * 3600);
     const QDateTime start = end.addDays(-180);
     const qint64 span = start.secsTo(end);
-    static constexpr std::array forms = {DateForm::UtcMicros, DateForm::Naive, DateForm::PlusThree,
-                                         DateForm::DateOnly, DateForm::MinusThree};
+    static constexpr std::array forms = {DateForm::UtcMicros, DateForm::Naive, DateForm::PlusThree, DateForm::DateOnly,
+                                         DateForm::MinusThree};
 
     seeds.reserve(count);
     for (int i = 0; i < count; ++i) {
         ChargeSeed charge;
         const double slot = (i + random.generateDouble()) / count;
         QDateTime when = start.addSecs(qint64(slot * double(span)));
-        when.setTime(
-            QTime(when.time().hour(), when.time().minute())); // whole minutes, as a till records them
+        when.setTime(QTime(when.time().hour(), when.time().minute())); // whole minutes, as a till records them
         charge.dateForm = forms[std::size_t(i) % forms.size()];
         if (charge.dateForm == DateForm::DateOnly) {
             // A date alone means its local midnight; keep the instant equal to what is shown.
@@ -83,8 +85,7 @@ QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 see
 
     // Every status shows up in any history long enough to hold them.
     auto has = [&seeds](ChargeStatus status) {
-        return std::any_of(seeds.cbegin(), seeds.cend(),
-                           [status](const ChargeSeed &c) { return c.status == status; });
+        return std::any_of(seeds.cbegin(), seeds.cend(), [status](const ChargeSeed &c) { return c.status == status; });
     };
     if (count >= 3) {
         if (!has(ChargeStatus::Approved))
@@ -97,7 +98,8 @@ QList<ChargeSeed> DemoData::history(int count, const QDateTime &now, quint32 see
     return seeds;
 }
 
-void DemoData::seed(SandboxStore &store, const QDateTime &now, int generatedHistory) {
+void DemoData::seed(SandboxStore &store, const QDateTime &now, int generatedHistory)
+{
     PointOfSale padaria;
     padaria.accessCode = PadariaCode;
     padaria.name = QStringLiteral("Padaria Pão Dourado");
@@ -138,7 +140,8 @@ void DemoData::seed(SandboxStore &store, const QDateTime &now, int generatedHist
     store.addCharges(feiraIndex, history(2, now, 3));
 }
 
-QHash<QString, QByteArray> DemoData::staticFiles() {
+QHash<QString, QByteArray> DemoData::staticFiles()
+{
     return {{PadariaLogo, LogoPainter::bakery()}, {MercadoLogo, LogoPainter::grocery()}};
 }
 

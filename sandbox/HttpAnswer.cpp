@@ -4,7 +4,8 @@
 
 namespace sandbox {
 
-HttpAnswer HttpAnswer::json(int status, const QJsonObject &body) {
+HttpAnswer HttpAnswer::json(int status, const QJsonObject &body)
+{
     HttpAnswer answer;
     answer.status = status;
     answer.contentType = "application/json; charset=utf-8";
@@ -12,11 +13,13 @@ HttpAnswer HttpAnswer::json(int status, const QJsonObject &body) {
     return answer;
 }
 
-HttpAnswer HttpAnswer::message(int status, const QString &message) {
+HttpAnswer HttpAnswer::message(int status, const QString &message)
+{
     return json(status, QJsonObject{{QStringLiteral("message"), message}});
 }
 
-HttpAnswer HttpAnswer::html(int status, const QByteArray &body) {
+HttpAnswer HttpAnswer::html(int status, const QByteArray &body)
+{
     HttpAnswer answer;
     answer.status = status;
     answer.contentType = "text/html; charset=utf-8";
@@ -24,7 +27,8 @@ HttpAnswer HttpAnswer::html(int status, const QByteArray &body) {
     return answer;
 }
 
-QByteArray HttpAnswer::reasonPhrase(int status) {
+QByteArray HttpAnswer::reasonPhrase(int status)
+{
     switch (status) {
     case 200:
         return "OK";
@@ -76,13 +80,15 @@ QByteArray HttpAnswer::reasonPhrase(int status) {
 namespace {
 
 // A header value never ends the header block early, whatever a test scripts into it.
-QByteArray headerValue(QByteArray value) {
+QByteArray headerValue(QByteArray value)
+{
     return value.replace('\r', ' ').replace('\n', ' ');
 }
 
 } // namespace
 
-QByteArray HttpAnswer::toWire(bool closeAfter) const {
+QByteArray HttpAnswer::toWire(bool closeAfter) const
+{
     // Statuses that never carry a body: announcing one would desynchronise a kept-alive connection.
     const bool bodyless = (status >= 100 && status < 200) || status == 204 || status == 304;
     QByteArray wire = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";

@@ -9,7 +9,8 @@ namespace sandbox {
 
 namespace {
 
-QByteArray toPng(const QImage &image) {
+QByteArray toPng(const QImage &image)
+{
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
@@ -17,7 +18,8 @@ QByteArray toPng(const QImage &image) {
     return out;
 }
 
-QImage canvas(int size) {
+QImage canvas(int size)
+{
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
@@ -25,7 +27,8 @@ QImage canvas(int size) {
 
 } // namespace
 
-QByteArray LogoPainter::bakery(int size) {
+QByteArray LogoPainter::bakery(int size)
+{
     QImage image = canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -50,7 +53,8 @@ QByteArray LogoPainter::bakery(int size) {
     return toPng(image);
 }
 
-QByteArray LogoPainter::grocery(int size) {
+QByteArray LogoPainter::grocery(int size)
+{
     QImage image = canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

@@ -13,7 +13,8 @@
 
 namespace sandbox {
 
-QByteArray QrImage::png(const QByteArray &text, int moduleSize) {
+QByteArray QrImage::png(const QByteArray &text, int moduleSize)
+{
     ZXing::BitMatrix matrix;
     try {
         // Width and height 0 give one pixel per module; we scale it ourselves so every module
@@ -49,7 +50,8 @@ QByteArray QrImage::png(const QByteArray &text, int moduleSize) {
     return out;
 }
 
-std::optional<QByteArray> QrImage::decode(const QByteArray &imageData) {
+std::optional<QByteArray> QrImage::decode(const QByteArray &imageData)
+{
     QImage image;
     if (!image.loadFromData(imageData))
         return std::nullopt;

@@ -2,7 +2,8 @@
 
 namespace sandbox {
 
-QueryString::QueryString(const QByteArray &raw) {
+QueryString::QueryString(const QByteArray &raw)
+{
     for (const QByteArray &pair : raw.split('&')) {
         if (pair.isEmpty())
             continue;
@@ -13,7 +14,8 @@ QueryString::QueryString(const QByteArray &raw) {
     }
 }
 
-std::optional<QString> QueryString::value(const QString &key) const {
+std::optional<QString> QueryString::value(const QString &key) const
+{
     for (const auto &[k, v] : m_items) {
         if (k == key)
             return v;
@@ -21,7 +23,8 @@ std::optional<QString> QueryString::value(const QString &key) const {
     return std::nullopt;
 }
 
-QString QueryString::decodeComponent(QByteArray component) {
+QString QueryString::decodeComponent(QByteArray component)
+{
     // "+" first: a literal plus travels as %2B and must survive as "+".
     component.replace('+', ' ');
     return QString::fromUtf8(QByteArray::fromPercentEncoding(component));

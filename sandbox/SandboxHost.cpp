@@ -20,19 +20,22 @@ public:
 };
 
 SandboxHost::SandboxHost(SandboxOptions options)
-    : d(std::make_unique<SandboxHostPrivate>()) {
+    : d(std::make_unique<SandboxHostPrivate>())
+{
     d->options = std::move(options);
     d->thread.setObjectName(QStringLiteral("tarvo-sandbox"));
 }
 
-SandboxHost::~SandboxHost() {
+SandboxHost::~SandboxHost()
+{
     if (d->thread.isRunning()) {
         d->thread.quit();
         d->thread.wait();
     }
 }
 
-bool SandboxHost::start() {
+bool SandboxHost::start()
+{
     if (d->server)
         return d->started;
     d->server = new SandboxServer(d->options);
@@ -54,48 +57,58 @@ bool SandboxHost::start() {
     return true;
 }
 
-quint16 SandboxHost::port() const {
+quint16 SandboxHost::port() const
+{
     return d->port;
 }
 
-QString SandboxHost::address() const {
+QString SandboxHost::address() const
+{
     return d->started ? QStringLiteral("127.0.0.1:%1").arg(d->port) : QString();
 }
 
-QUrl SandboxHost::baseUrl() const {
+QUrl SandboxHost::baseUrl() const
+{
     return d->baseUrl;
 }
 
-QSslCertificate SandboxHost::certificate() const {
+QSslCertificate SandboxHost::certificate() const
+{
     return d->certificate;
 }
 
-QByteArray SandboxHost::certificatePem() const {
+QByteArray SandboxHost::certificatePem() const
+{
     return d->certificatePem;
 }
 
 // The server's own scripting, recording and paying members lock for themselves, so they are
 // called directly from whichever thread asks.
-void SandboxHost::scriptNext(const QString &path, ScriptedAnswer answer) {
+void SandboxHost::scriptNext(const QString &path, ScriptedAnswer answer)
+{
     if (d->server)
         d->server->scriptNext(path, std::move(answer));
 }
 
-void SandboxHost::clearScripts(const QString &path) {
+void SandboxHost::clearScripts(const QString &path)
+{
     if (d->server)
         d->server->clearScripts(path);
 }
 
-QList<ReceivedRequest> SandboxHost::receivedRequests() const {
+QList<ReceivedRequest> SandboxHost::receivedRequests() const
+{
     return d->server ? d->server->receivedRequests() : QList<ReceivedRequest>();
 }
 
-void SandboxHost::clearReceivedRequests() {
+void SandboxHost::clearReceivedRequests()
+{
     if (d->server)
         d->server->clearReceivedRequests();
 }
 
-bool SandboxHost::markPaid(qint64 paymentId) {
+bool SandboxHost::markPaid(qint64 paymentId)
+{
     return d->server && d->server->markPaid(paymentId);
 }
 

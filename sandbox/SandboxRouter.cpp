@@ -16,7 +16,8 @@ const QString MissingId = QStringLiteral("Informe o número da cobrança (parâm
 const QString BadId = QStringLiteral("Número da cobrança inválido: use apenas dígitos.");
 const QString UnknownId = QStringLiteral("Cobrança não encontrada.");
 
-bool isAsciiDigits(const QString &text) {
+bool isAsciiDigits(const QString &text)
+{
     if (text.isEmpty())
         return false;
     for (QChar c : text) {
@@ -27,14 +28,16 @@ bool isAsciiDigits(const QString &text) {
 }
 
 // A parameter that is absent or empty counts as missing.
-std::optional<QString> required(const QueryString &query, const QString &key) {
+std::optional<QString> required(const QueryString &query, const QString &key)
+{
     std::optional<QString> value = query.value(key);
     if (!value || value->isEmpty())
         return std::nullopt;
     return value;
 }
 
-HttpAnswer methodNotAllowed(const QByteArray &allowed) {
+HttpAnswer methodNotAllowed(const QByteArray &allowed)
+{
     HttpAnswer answer = HttpAnswer::message(405, QStringLiteral("Método não permitido."));
     answer.headers.append({"Allow", allowed});
     return answer;
@@ -46,9 +49,12 @@ SandboxRouter::SandboxRouter(SandboxStore &store, QHash<QString, QByteArray> sta
                              std::function<QDateTime()> clock)
     : m_store(store)
     , m_staticFiles(std::move(staticFiles))
-    , m_clock(std::move(clock)) {}
+    , m_clock(std::move(clock))
+{
+}
 
-SandboxRouter::Amount SandboxRouter::parseAmount(const QString &text) {
+SandboxRouter::Amount SandboxRouter::parseAmount(const QString &text)
+{
     Amount amount;
     if (!isAsciiDigits(text)) {
         amount.rejection = HttpAnswer::message(
@@ -60,8 +66,7 @@ SandboxRouter::Amount SandboxRouter::parseAmount(const QString &text) {
         ++first;
     const QString significant = text.mid(first);
     if (significant.isEmpty()) {
-        amount.rejection =
-            HttpAnswer::message(422, QStringLiteral("O valor da cobrança deve ser maior que zero."));
+        amount.rejection = HttpAnswer::message(422, QStringLiteral("O valor da cobrança deve ser maior que zero."));
         return amount;
     }
     // Fifteen digits (R$ 9,9 trilhões) is far beyond any limit and still fits in 64 bits.
@@ -73,7 +78,8 @@ SandboxRouter::Amount SandboxRouter::parseAmount(const QString &text) {
     return amount;
 }
 
-std::optional<qint64> SandboxRouter::parseId(const QString &text) {
+std::optional<qint64> SandboxRouter::parseId(const QString &text)
+{
     if (!isAsciiDigits(text))
         return std::nullopt;
     if (text.size() > 18)
@@ -81,7 +87,8 @@ std::optional<qint64> SandboxRouter::parseId(const QString &text) {
     return text.toLongLong();
 }
 
-HttpAnswer SandboxRouter::answer(const Request &request) const {
+HttpAnswer SandboxRouter::answer(const Request &request) const
+{
     const QString &path = request.path;
     const QByteArray &method = request.method;
     if (path == QLatin1String("/api/get-point-of-sale"))
@@ -105,7 +112,8 @@ HttpAnswer SandboxRouter::answer(const Request &request) const {
     return HttpAnswer::message(404, QStringLiteral("Página não encontrada."));
 }
 
-HttpAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const {
+HttpAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const
+{
     const QueryString query(rawQuery);
     const std::optional<QString> code = required(query, QStringLiteral("access_code"));
     if (!code)
@@ -116,7 +124,8 @@ HttpAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const {
     return HttpAnswer::json(200, *body);
 }
 
-HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const {
+HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const
+{
     const QueryString query(rawQuery);
     const std::optional<QString> code = required(query, QStringLiteral("access_code"));
     if (!code)
@@ -138,11 +147,10 @@ HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const {
         break;
     case SandboxStore::CreateResult::Kind::OverLimit:
         // A refusal the app shows as such: status 200 with "error" set.
-        return HttpAnswer::json(
-            200, QJsonObject{{QStringLiteral("error"), true},
-                             {QStringLiteral("message"),
-                              QStringLiteral("O valor excede o limite de %1 deste ponto de venda.")
-                                  .arg(PayerPage::money(created.limitCentavos))}});
+        return HttpAnswer::json(200, QJsonObject{{QStringLiteral("error"), true},
+                                                 {QStringLiteral("message"),
+                                                  QStringLiteral("O valor excede o limite de %1 deste ponto de venda.")
+                                                      .arg(PayerPage::money(created.limitCentavos))}});
     case SandboxStore::CreateResult::Kind::UnknownCode:
         return HttpAnswer::message(401, UnknownCode);
     case SandboxStore::CreateResult::Kind::Failed:
@@ -151,7 +159,8 @@ HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const {
     return HttpAnswer::message(422, QStringLiteral("Não foi possível gerar a cobrança para este valor."));
 }
 
-HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const {
+HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const
+{
     const QueryString query(rawQuery);
     const std::optional<QString> idText = required(query, QStringLiteral("payment_id"));
     if (!idText)
@@ -165,7 +174,8 @@ HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const {
     return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), *paid}});
 }
 
-HttpAnswer SandboxRouter::pay(const QByteArray &rawQuery) const {
+HttpAnswer SandboxRouter::pay(const QByteArray &rawQuery) const
+{
     const QueryString query(rawQuery);
     const std::optional<QString> idText = required(query, QStringLiteral("payment_id"));
     if (!idText)
@@ -176,13 +186,12 @@ HttpAnswer SandboxRouter::pay(const QByteArray &rawQuery) const {
     m_store.isPaid(*id, m_clock()); // settle a due auto-payment first, so the answer is truthful
     switch (m_store.markPaid(*id)) {
     case SandboxStore::PayResult::Paid:
-        return HttpAnswer::json(
-            200, QJsonObject{{QStringLiteral("status"), true},
-                             {QStringLiteral("message"), QStringLiteral("Pagamento simulado.")}});
+        return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), true},
+                                                 {QStringLiteral("message"), QStringLiteral("Pagamento simulado.")}});
     case SandboxStore::PayResult::AlreadyPaid:
-        return HttpAnswer::json(
-            200, QJsonObject{{QStringLiteral("status"), true},
-                             {QStringLiteral("message"), QStringLiteral("Cobrança já estava paga.")}});
+        return HttpAnswer::json(200,
+                                QJsonObject{{QStringLiteral("status"), true},
+                                            {QStringLiteral("message"), QStringLiteral("Cobrança já estava paga.")}});
     case SandboxStore::PayResult::Canceled:
         return HttpAnswer::message(409, QStringLiteral("Esta cobrança foi cancelada e não pode ser paga."));
     case SandboxStore::PayResult::Unknown:
@@ -191,7 +200,8 @@ HttpAnswer SandboxRouter::pay(const QByteArray &rawQuery) const {
     return HttpAnswer::message(404, UnknownId);
 }
 
-HttpAnswer SandboxRouter::payerPage(const QByteArray &method, const QString &idText) const {
+HttpAnswer SandboxRouter::payerPage(const QByteArray &method, const QString &idText) const
+{
     auto withPolicy = [](HttpAnswer answer) {
         answer.headers.append({"Content-Security-Policy", PayerPage::contentSecurityPolicy()});
         return answer;

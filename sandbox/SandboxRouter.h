@@ -24,8 +24,7 @@ public:
         QByteArray rawQuery;
     };
 
-    SandboxRouter(SandboxStore &store, QHash<QString, QByteArray> staticFiles,
-                  std::function<QDateTime()> clock);
+    SandboxRouter(SandboxStore &store, QHash<QString, QByteArray> staticFiles, std::function<QDateTime()> clock);
 
     HttpAnswer answer(const Request &request) const;
 

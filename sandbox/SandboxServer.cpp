@@ -25,7 +25,8 @@ namespace {
 // Enough for any test; a long-running standalone server does not grow without bound.
 constexpr qsizetype MaxRecordedRequests = 10'000;
 
-QByteArray methodName(QHttpServerRequest::Method method) {
+QByteArray methodName(QHttpServerRequest::Method method)
+{
     switch (method) {
     case QHttpServerRequest::Method::Get:
         return "GET";
@@ -50,7 +51,8 @@ QByteArray methodName(QHttpServerRequest::Method method) {
     }
 }
 
-bool wantsClose(const QHttpServerRequest &request) {
+bool wantsClose(const QHttpServerRequest &request)
+{
     return request.value("connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
 }
 
@@ -62,7 +64,8 @@ public:
         : options(std::move(opts))
         , clock(options.clock ? options.clock : [] { return QDateTime::currentDateTimeUtc(); })
         , store(options.autoPayAfterSeconds)
-        , router(store, DemoData::staticFiles(), clock) {
+        , router(store, DemoData::staticFiles(), clock)
+    {
         DemoData::seed(store, clock(), options.generatedHistory);
         if (options.generatedHistory > 0)
             store.prepareQrImages(); // so the first history request of a benchmark is not the slow one
@@ -84,7 +87,8 @@ public:
     QList<ReceivedRequest> received;
 };
 
-void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket *socket) {
+void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket *socket)
+{
     ReceivedRequest record;
     record.method = methodName(request.method());
     record.path = request.url().path();
@@ -119,8 +123,8 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
     send(socket, answer.toWire(closeAfter), false, closeAfter, 0);
 }
 
-void SandboxServerPrivate::send(QTcpSocket *socket, const QByteArray &wire, bool drop, bool closeAfter,
-                                int delayMs) {
+void SandboxServerPrivate::send(QTcpSocket *socket, const QByteArray &wire, bool drop, bool closeAfter, int delayMs)
+{
     auto deliver = [socket = QPointer<QTcpSocket>(socket), wire, drop, closeAfter] {
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
             return;
@@ -140,11 +144,14 @@ void SandboxServerPrivate::send(QTcpSocket *socket, const QByteArray &wire, bool
 
 SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<SandboxServerPrivate>(std::move(options))) {}
+    , d(std::make_unique<SandboxServerPrivate>(std::move(options)))
+{
+}
 
 SandboxServer::~SandboxServer() = default;
 
-bool SandboxServer::start() {
+bool SandboxServer::start()
+{
     if (d->http)
         return d->port != 0;
     // The certificate's validity follows the real time: TLS peers check it against their own clock.
@@ -152,8 +159,7 @@ bool SandboxServer::start() {
     if (!d->identity)
         return false;
     d->http = new SandboxHttpServer(
-        [p = d.get()](const QHttpServerRequest &request, QTcpSocket *socket) { p->handle(request, socket); },
-        this);
+        [p = d.get()](const QHttpServerRequest &request, QTcpSocket *socket) { p->handle(request, socket); }, this);
     // Must come before listen(): afterwards the listener would stay plain HTTP.
     d->http->sslSetup(d->identity->certificate, d->identity->key, QSsl::TlsV1_2OrLater);
     const quint16 port = d->http->listen(QHostAddress::LocalHost, d->options.port);
@@ -167,32 +173,39 @@ bool SandboxServer::start() {
     return true;
 }
 
-quint16 SandboxServer::port() const {
+quint16 SandboxServer::port() const
+{
     return d->port;
 }
 
-QString SandboxServer::address() const {
+QString SandboxServer::address() const
+{
     return QStringLiteral("127.0.0.1:%1").arg(d->port.load());
 }
 
-QUrl SandboxServer::baseUrl() const {
+QUrl SandboxServer::baseUrl() const
+{
     return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(d->port.load()));
 }
 
-QSslCertificate SandboxServer::certificate() const {
+QSslCertificate SandboxServer::certificate() const
+{
     return d->port && d->identity ? d->identity->certificate : QSslCertificate();
 }
 
-QByteArray SandboxServer::certificatePem() const {
+QByteArray SandboxServer::certificatePem() const
+{
     return d->port && d->identity ? d->identity->certificatePem : QByteArray();
 }
 
-void SandboxServer::scriptNext(const QString &path, ScriptedAnswer answer) {
+void SandboxServer::scriptNext(const QString &path, ScriptedAnswer answer)
+{
     QMutexLocker lock(&d->mutex);
     d->scripts[path].enqueue(std::move(answer));
 }
 
-void SandboxServer::clearScripts(const QString &path) {
+void SandboxServer::clearScripts(const QString &path)
+{
     QMutexLocker lock(&d->mutex);
     if (path.isEmpty())
         d->scripts.clear();
@@ -200,22 +213,26 @@ void SandboxServer::clearScripts(const QString &path) {
         d->scripts.remove(path);
 }
 
-QList<ReceivedRequest> SandboxServer::receivedRequests() const {
+QList<ReceivedRequest> SandboxServer::receivedRequests() const
+{
     QMutexLocker lock(&d->mutex);
     return d->received;
 }
 
-void SandboxServer::clearReceivedRequests() {
+void SandboxServer::clearReceivedRequests()
+{
     QMutexLocker lock(&d->mutex);
     d->received.clear();
 }
 
-bool SandboxServer::markPaid(qint64 paymentId) {
+bool SandboxServer::markPaid(qint64 paymentId)
+{
     const SandboxStore::PayResult result = d->store.markPaid(paymentId);
     return result == SandboxStore::PayResult::Paid || result == SandboxStore::PayResult::AlreadyPaid;
 }
 
-QList<QPair<QString, QString>> SandboxServer::demoAccessCodes() {
+QList<QPair<QString, QString>> SandboxServer::demoAccessCodes()
+{
     return DemoData::accessCodes();
 }
 

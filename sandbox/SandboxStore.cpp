@@ -13,7 +13,8 @@ namespace sandbox {
 
 namespace {
 
-QString statusText(ChargeStatus status) {
+QString statusText(ChargeStatus status)
+{
     switch (status) {
     case ChargeStatus::Approved:
         return QStringLiteral("approved");
@@ -25,7 +26,8 @@ QString statusText(ChargeStatus status) {
     return QStringLiteral("pending");
 }
 
-QJsonValue priceValue(qint64 centavos, bool asText) {
+QJsonValue priceValue(qint64 centavos, bool asText)
+{
     if (asText)
         return QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
     if (centavos % 100 == 0)
@@ -36,26 +38,32 @@ QJsonValue priceValue(qint64 centavos, bool asText) {
 } // namespace
 
 SandboxStore::SandboxStore(std::optional<int> autoPayAfterSeconds)
-    : m_autoPayAfterSeconds(autoPayAfterSeconds) {}
+    : m_autoPayAfterSeconds(autoPayAfterSeconds)
+{
+}
 
-void SandboxStore::setBaseUrl(const QUrl &baseUrl) {
+void SandboxStore::setBaseUrl(const QUrl &baseUrl)
+{
     QMutexLocker lock(&m_mutex);
     m_baseUrl = baseUrl;
 }
 
-QUrl SandboxStore::baseUrl() const {
+QUrl SandboxStore::baseUrl() const
+{
     QMutexLocker lock(&m_mutex);
     return m_baseUrl;
 }
 
-int SandboxStore::addPointOfSale(const PointOfSale &pointOfSale) {
+int SandboxStore::addPointOfSale(const PointOfSale &pointOfSale)
+{
     QMutexLocker lock(&m_mutex);
     m_pointsOfSale.append(pointOfSale);
     m_chargesOf.append(QList<qint64>());
     return int(m_pointsOfSale.size() - 1);
 }
 
-QList<qint64> SandboxStore::addCharges(int pointOfSaleIndex, QList<ChargeSeed> seeds) {
+QList<qint64> SandboxStore::addCharges(int pointOfSaleIndex, QList<ChargeSeed> seeds)
+{
     QMutexLocker lock(&m_mutex);
     QList<qint64> ids;
     if (pointOfSaleIndex < 0 || pointOfSaleIndex >= m_pointsOfSale.size())
@@ -77,7 +85,8 @@ QList<qint64> SandboxStore::addCharges(int pointOfSaleIndex, QList<ChargeSeed> s
     return ids;
 }
 
-bool SandboxStore::hasAccessCode(const QString &accessCode) const {
+bool SandboxStore::hasAccessCode(const QString &accessCode) const
+{
     QMutexLocker lock(&m_mutex);
     for (const PointOfSale &pos : m_pointsOfSale) {
         if (pos.accessCode == accessCode)
@@ -86,7 +95,8 @@ bool SandboxStore::hasAccessCode(const QString &accessCode) const {
     return false;
 }
 
-std::optional<QJsonObject> SandboxStore::pointOfSaleJson(const QString &accessCode, const QDateTime &now) {
+std::optional<QJsonObject> SandboxStore::pointOfSaleJson(const QString &accessCode, const QDateTime &now)
+{
     QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_pointsOfSale.size(); ++i) {
         const PointOfSale &pos = m_pointsOfSale.at(i);
@@ -115,8 +125,8 @@ std::optional<QJsonObject> SandboxStore::pointOfSaleJson(const QString &accessCo
     return std::nullopt;
 }
 
-SandboxStore::CreateResult SandboxStore::createCharge(const QString &accessCode, qint64 centavos,
-                                                      const QDateTime &now) {
+SandboxStore::CreateResult SandboxStore::createCharge(const QString &accessCode, qint64 centavos, const QDateTime &now)
+{
     QMutexLocker lock(&m_mutex);
     CreateResult result;
     for (int i = 0; i < m_pointsOfSale.size(); ++i) {
@@ -151,7 +161,8 @@ SandboxStore::CreateResult SandboxStore::createCharge(const QString &accessCode,
     return result;
 }
 
-std::optional<QJsonObject> SandboxStore::creationJson(qint64 id) {
+std::optional<QJsonObject> SandboxStore::creationJson(qint64 id)
+{
     QMutexLocker lock(&m_mutex);
     Charge *charge = findLocked(id);
     if (!charge)
@@ -163,7 +174,8 @@ std::optional<QJsonObject> SandboxStore::creationJson(qint64 id) {
     return body;
 }
 
-std::optional<bool> SandboxStore::isPaid(qint64 id, const QDateTime &now) {
+std::optional<bool> SandboxStore::isPaid(qint64 id, const QDateTime &now)
+{
     QMutexLocker lock(&m_mutex);
     Charge *charge = findLocked(id);
     if (!charge)
@@ -172,7 +184,8 @@ std::optional<bool> SandboxStore::isPaid(qint64 id, const QDateTime &now) {
     return charge->seed.status == ChargeStatus::Approved;
 }
 
-std::optional<ChargeView> SandboxStore::view(qint64 id, const QDateTime &now) {
+std::optional<ChargeView> SandboxStore::view(qint64 id, const QDateTime &now)
+{
     QMutexLocker lock(&m_mutex);
     Charge *charge = findLocked(id);
     if (!charge)
@@ -189,7 +202,8 @@ std::optional<ChargeView> SandboxStore::view(qint64 id, const QDateTime &now) {
     return view;
 }
 
-SandboxStore::PayResult SandboxStore::markPaid(qint64 id) {
+SandboxStore::PayResult SandboxStore::markPaid(qint64 id)
+{
     QMutexLocker lock(&m_mutex);
     Charge *charge = findLocked(id);
     if (!charge)
@@ -206,7 +220,8 @@ SandboxStore::PayResult SandboxStore::markPaid(qint64 id) {
     return PayResult::Paid;
 }
 
-void SandboxStore::prepareQrImages() {
+void SandboxStore::prepareQrImages()
+{
     QList<QPair<qint64, QByteArray>> work;
     {
         QMutexLocker lock(&m_mutex);
@@ -233,12 +248,14 @@ void SandboxStore::prepareQrImages() {
     }
 }
 
-QString SandboxStore::linkFor(qint64 id) const {
+QString SandboxStore::linkFor(qint64 id) const
+{
     QMutexLocker lock(&m_mutex);
     return linkLocked(id);
 }
 
-QString SandboxStore::dateText(const QDateTime &instant, DateForm form) {
+QString SandboxStore::dateText(const QDateTime &instant, DateForm form)
+{
     switch (form) {
     case DateForm::Naive:
         return instant.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -254,25 +271,29 @@ QString SandboxStore::dateText(const QDateTime &instant, DateForm form) {
     return instant.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) + QStringLiteral("000Z");
 }
 
-SandboxStore::Charge *SandboxStore::findLocked(qint64 id) {
+SandboxStore::Charge *SandboxStore::findLocked(qint64 id)
+{
     auto it = m_charges.find(id);
     return it == m_charges.end() ? nullptr : &it.value();
 }
 
-void SandboxStore::settleLocked(Charge &charge, const QDateTime &now) {
+void SandboxStore::settleLocked(Charge &charge, const QDateTime &now)
+{
     // Auto-pay is checked lazily, whenever a charge is looked at, so an injected clock drives it.
     if (charge.autoPay && m_autoPayAfterSeconds && charge.seed.status == ChargeStatus::Pending &&
         charge.seed.createdAt.secsTo(now) >= *m_autoPayAfterSeconds)
         charge.seed.status = ChargeStatus::Approved;
 }
 
-const QByteArray &SandboxStore::qrLocked(Charge &charge) {
+const QByteArray &SandboxStore::qrLocked(Charge &charge)
+{
     if (charge.qrBase64.isEmpty())
         charge.qrBase64 = QrImage::png(charge.brCode).toBase64();
     return charge.qrBase64;
 }
 
-QJsonObject SandboxStore::transactionLocked(Charge &charge, const QDateTime &now) {
+QJsonObject SandboxStore::transactionLocked(Charge &charge, const QDateTime &now)
+{
     settleLocked(charge, now);
     QJsonObject item;
     if (charge.seed.referenceOnly)
@@ -287,11 +308,13 @@ QJsonObject SandboxStore::transactionLocked(Charge &charge, const QDateTime &now
     return item;
 }
 
-QString SandboxStore::linkLocked(qint64 id) const {
+QString SandboxStore::linkLocked(qint64 id) const
+{
     return m_baseUrl.resolved(QUrl(QStringLiteral("/pay/%1").arg(id))).toString();
 }
 
-QByteArray SandboxStore::brCodeLocked(const PointOfSale &pointOfSale, qint64 id, qint64 centavos) const {
+QByteArray SandboxStore::brCodeLocked(const PointOfSale &pointOfSale, qint64 id, qint64 centavos) const
+{
     BrCodeFields fields;
     fields.pixKey = pointOfSale.pixKey;
     fields.merchantName = pointOfSale.name;

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::optional<qint64> number(const QString &text, qint64 minimum, qint64 maximum) {
+std::optional<qint64> number(const QString &text, qint64 minimum, qint64 maximum)
+{
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok || value < minimum || value > maximum)
@@ -18,7 +19,8 @@ std::optional<qint64> number(const QString &text, qint64 minimum, qint64 maximum
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvo-sandbox"));
     QTextStream out(stdout);
@@ -28,18 +30,17 @@ int main(int argc, char *argv[]) {
     parser.setApplicationDescription(
         QStringLiteral("Sandbox PIX payment server for Tarvo: HTTPS on 127.0.0.1 with demo points of sale."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Port to listen on (default: any free port)."),
-                                        QStringLiteral("N"));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("Port to listen on (default: any free port)."), QStringLiteral("N"));
     const QCommandLineOption certOption(QStringLiteral("cert-out"),
                                         QStringLiteral("Write the server certificate (PEM) to FILE."),
                                         QStringLiteral("FILE"));
     const QCommandLineOption autoPayOption(QStringLiteral("auto-pay-after"),
                                            QStringLiteral("Mark new charges paid S seconds after creation."),
                                            QStringLiteral("S"));
-    const QCommandLineOption historyOption(
-        QStringLiteral("history"), QStringLiteral("Give the first demo point of sale N generated charges."),
-        QStringLiteral("N"));
+    const QCommandLineOption historyOption(QStringLiteral("history"),
+                                           QStringLiteral("Give the first demo point of sale N generated charges."),
+                                           QStringLiteral("N"));
     parser.addOptions({portOption, certOption, autoPayOption, historyOption});
     parser.process(app);
 
@@ -77,8 +78,7 @@ int main(int argc, char *argv[]) {
     }
     if (parser.isSet(certOption)) {
         QFile file(parser.value(certOption));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(server.certificatePem()) < 0) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(server.certificatePem()) < 0) {
             err << "tarvo-sandbox: could not write the certificate to " << file.fileName() << "\n";
             return 1;
         }

@@ -28,7 +28,8 @@
 
 namespace {
 // Runs the event loop until `done` holds or `ms` have passed (pictures arriving, animations).
-void settle(const std::function<bool()> &done, int ms) {
+void settle(const std::function<bool()> &done, int ms)
+{
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms)
@@ -37,7 +38,8 @@ void settle(const std::function<bool()> &done, int ms) {
 }
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     setupSingletonClasses();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
@@ -61,11 +63,10 @@ int main(int argc, char *argv[]) {
         CustomNetworkImage::setExtraCaCertificates({server.certificate()});
         logoUrl = server.baseUrl().toString() + QStringLiteral("/static/logo-padaria.png");
     }
-    root.user().setUserData(
-        QStringLiteral("demo"),
-        QJsonObject{{QStringLiteral("point_of_sales_name"), QStringLiteral("padaria Pão Dourado")},
-                    {QStringLiteral("fantasy_name"), QStringLiteral("pão Dourado")},
-                    {QStringLiteral("customer_logo"), logoUrl}});
+    root.user().setUserData(QStringLiteral("demo"),
+                            QJsonObject{{QStringLiteral("point_of_sales_name"), QStringLiteral("padaria Pão Dourado")},
+                                        {QStringLiteral("fantasy_name"), QStringLiteral("pão Dourado")},
+                                        {QStringLiteral("customer_logo"), logoUrl}});
     auto logoLoaded = [&root] {
         auto *image = root.window()->findChild<CustomNetworkImage *>(QStringLiteral("userLogo"));
         return !image || image->state() != CustomNetworkImage::State::Loading;

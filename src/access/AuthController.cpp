@@ -18,14 +18,16 @@
 namespace {
 const QString genericMessage = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
 
-RequestParameters loginParameters(const QString &accessCode) {
+RequestParameters loginParameters(const QString &accessCode)
+{
     return {{QStringLiteral("access_code"), accessCode}};
 }
 
 // The point of sale's data when the answer accepts the code: "success" and a "data" object
 // without a "message". None for a rejection. Throws DataError when "success" comes with
 // something other than an object, which no accepted answer can be.
-std::optional<QJsonObject> acceptedData(const ResultMap &answer) {
+std::optional<QJsonObject> acceptedData(const ResultMap &answer)
+{
     if (!answer.success())
         return std::nullopt;
     const QJsonValue data = answer.data();
@@ -39,7 +41,8 @@ std::optional<QJsonObject> acceptedData(const ResultMap &answer) {
 }
 
 // The reason of a rejection: the result's "message", else the "message" of its "data".
-QString rejectionMessage(const ResultMap &answer) {
+QString rejectionMessage(const ResultMap &answer)
+{
     QJsonValue message = answer.value(QStringLiteral("message"));
     if (message.isUndefined() || message.isNull())
         message = answer.data().toObject().value(QStringLiteral("message"));
@@ -47,7 +50,8 @@ QString rejectionMessage(const ResultMap &answer) {
 }
 
 // Fills the shared User; on any failure it is left exactly as it was.
-QCoro::Task<> signIn(QPointer<Navigator> nav, QString accessCode, QJsonObject data, bool keepConnected) {
+QCoro::Task<> signIn(QPointer<Navigator> nav, QString accessCode, QJsonObject data, bool keepConnected)
+{
     const User before = nav->user();
     try {
         nav->user().setUserData(accessCode, data);
@@ -61,7 +65,8 @@ QCoro::Task<> signIn(QPointer<Navigator> nav, QString accessCode, QJsonObject da
 }
 } // namespace
 
-QCoro::Task<> implementLogin(QString accessCode, bool keepConnected) {
+QCoro::Task<> implementLogin(QString accessCode, bool keepConnected)
+{
     QPointer<Navigator> nav(Navigator::global());
     if (!nav)
         co_return;
@@ -94,7 +99,8 @@ QCoro::Task<> implementLogin(QString accessCode, bool keepConnected) {
         nav->back();
 }
 
-QCoro::Task<bool> implementLoadSavedUser() {
+QCoro::Task<bool> implementLoadSavedUser()
+{
     QPointer<Navigator> nav(Navigator::global());
     if (!nav)
         co_return false;
@@ -123,7 +129,8 @@ QCoro::Task<bool> implementLoadSavedUser() {
     co_return true;
 }
 
-QCoro::Task<> implementLogout() {
+QCoro::Task<> implementLogout()
+{
     QPointer<Navigator> nav(Navigator::global());
     if (!nav)
         co_return;

@@ -15,16 +15,17 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-QByteArray fromHexSetting(const char *hex, int expectedSize) {
+QByteArray fromHexSetting(const char *hex, int expectedSize)
+{
     const QByteArray bytes = QByteArray::fromHex(QByteArray(hex));
     if (bytes.size() != expectedSize)
-        throw DataError(
-            QStringLiteral("the cipher setting must be %1 bytes of hexadecimal").arg(expectedSize));
+        throw DataError(QStringLiteral("the cipher setting must be %1 bytes of hexadecimal").arg(expectedSize));
     return bytes;
 }
 
 // Overwrites a buffer that held clear text before it is released.
-void wipe(QByteArray &bytes) {
+void wipe(QByteArray &bytes)
+{
     if (!bytes.isEmpty())
         OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
 }
@@ -32,37 +33,44 @@ void wipe(QByteArray &bytes) {
 
 Cryptography::Cryptography(QByteArray key, QByteArray iv)
     : m_key(std::move(key))
-    , m_iv(std::move(iv)) {
+    , m_iv(std::move(iv))
+{
     if (m_key.size() != keySize)
         throw DataError(QStringLiteral("the AES key must be %1 bytes").arg(keySize));
     if (m_iv.size() != blockSize)
         throw DataError(QStringLiteral("the initial counter block must be %1 bytes").arg(blockSize));
 }
 
-const QByteArray &Cryptography::key() {
+const QByteArray &Cryptography::key()
+{
     static const QByteArray value = fromHexSetting(BuildSettings::aesKeyHex, keySize);
     return value;
 }
 
-const QByteArray &Cryptography::iv() {
+const QByteArray &Cryptography::iv()
+{
     static const QByteArray value = fromHexSetting(BuildSettings::aesIvHex, blockSize);
     return value;
 }
 
-const Cryptography &Cryptography::encrypter() {
+const Cryptography &Cryptography::encrypter()
+{
     static const Cryptography value(key(), iv());
     return value;
 }
 
-QString Cryptography::encryptAES(const QString &text) {
+QString Cryptography::encryptAES(const QString &text)
+{
     return encrypter().encrypt(text);
 }
 
-QString Cryptography::decryptAES(const QString &stored) {
+QString Cryptography::decryptAES(const QString &stored)
+{
     return encrypter().decrypt(stored);
 }
 
-QByteArray Cryptography::counterMode(const QByteArray &data) const {
+QByteArray Cryptography::counterMode(const QByteArray &data) const
+{
     CipherContext ctx(EVP_CIPHER_CTX_new());
     if (!ctx)
         throw DataError(QStringLiteral("the cipher could not be created"));
@@ -74,8 +82,8 @@ QByteArray Cryptography::counterMode(const QByteArray &data) const {
     QByteArray out(data.size() + blockSize, Qt::Uninitialized);
     auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
     int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), outBytes, &written,
-                          reinterpret_cast<const unsigned char *>(data.constData()), int(data.size())) != 1)
+    if (EVP_EncryptUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char *>(data.constData()),
+                          int(data.size())) != 1)
         throw DataError(QStringLiteral("the cipher failed"));
     int tail = 0;
     if (EVP_EncryptFinal_ex(ctx.get(), outBytes + written, &tail) != 1)
@@ -84,7 +92,8 @@ QByteArray Cryptography::counterMode(const QByteArray &data) const {
     return out;
 }
 
-QString Cryptography::encrypt(const QString &text) const {
+QString Cryptography::encrypt(const QString &text) const
+{
     QByteArray plain = text.toUtf8();
     // PKCS #7: n bytes of value n, 1 <= n <= 16; a full block is added to an exact multiple.
     const int n = blockSize - int(plain.size() % blockSize);
@@ -94,7 +103,8 @@ QString Cryptography::encrypt(const QString &text) const {
     return QString::fromLatin1(cipher.toBase64());
 }
 
-QString Cryptography::decrypt(const QString &stored) const {
+QString Cryptography::decrypt(const QString &stored) const
+{
     const QByteArray text = stored.toLatin1();
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     // Only the exact text encrypt() produces is accepted: no whitespace, missing or extra padding.
@@ -102,8 +112,7 @@ QString Cryptography::decrypt(const QString &stored) const {
         throw DataError(QStringLiteral("the stored value is not valid base64"));
     const QByteArray &cipher = decoded.decoded;
     if (cipher.isEmpty() || cipher.size() % blockSize != 0)
-        throw DataError(
-            QStringLiteral("the stored value's length is not a multiple of %1 bytes").arg(blockSize));
+        throw DataError(QStringLiteral("the stored value's length is not a multiple of %1 bytes").arg(blockSize));
 
     QByteArray plain = counterMode(cipher);
     const int n = static_cast<unsigned char>(plain.back());

@@ -5,7 +5,8 @@
 #include "platform/PlatformServices.h"
 #include "platform/PreferenceStore.h"
 
-PreferenceStore &LocalStorage::preferenceStore() {
+PreferenceStore &LocalStorage::preferenceStore()
+{
     Navigator *nav = Navigator::global();
     PlatformServices *services = nav ? nav->services() : nullptr;
     if (!services || !services->preferenceStore)
@@ -13,7 +14,8 @@ PreferenceStore &LocalStorage::preferenceStore() {
     return *services->preferenceStore;
 }
 
-QCoro::Task<> implementSaveAccessCodeDataLocally(QString accessCode) {
+QCoro::Task<> implementSaveAccessCodeDataLocally(QString accessCode)
+{
     const QString encrypted = Cryptography::encryptAES(accessCode);
     PreferenceStore &store = LocalStorage::preferenceStore();
     co_await store.open();
@@ -22,7 +24,8 @@ QCoro::Task<> implementSaveAccessCodeDataLocally(QString accessCode) {
     co_await store.write(LocalStorage::accessCodeKey, encrypted);
 }
 
-QCoro::Task<std::optional<QString>> implementGetAccessCodeDataLocally() {
+QCoro::Task<std::optional<QString>> implementGetAccessCodeDataLocally()
+{
     PreferenceStore &store = LocalStorage::preferenceStore();
     co_await store.open();
     const std::optional<QString> stored = store.read(LocalStorage::accessCodeKey);
@@ -31,7 +34,8 @@ QCoro::Task<std::optional<QString>> implementGetAccessCodeDataLocally() {
     co_return Cryptography::decryptAES(*stored);
 }
 
-QCoro::Task<> implementDeleteUserDataLocally() {
+QCoro::Task<> implementDeleteUserDataLocally()
+{
     PreferenceStore &store = LocalStorage::preferenceStore();
     co_await store.open();
     co_await store.remove(LocalStorage::accessCodeKey);

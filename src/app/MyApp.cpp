@@ -58,7 +58,8 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
     m_window->setPalette(applicationPalette());
     m_window->setAutoFillBackground(true);
 
-    PlatformServices::registerFacility("embedded payment server", [this] { m_sandbox = EmbeddedSandbox::startIfNeeded(); });
+    PlatformServices::registerFacility("embedded payment server",
+                                       [this] { m_sandbox = EmbeddedSandbox::startIfNeeded(); });
     completeServices();
     m_windowControl = std::make_unique<QtWindowControl>(m_window.get());
     m_navigator = new Navigator(m_window.get(), &m_user, this);
@@ -88,10 +89,11 @@ void MyApp::completeServices()
         });
     }
     if (!m_services.appVersion)
-        PlatformServices::registerFacility("app version", [this] { m_services.appVersion = std::make_unique<QtAppVersion>(); });
+        PlatformServices::registerFacility("app version",
+                                           [this] { m_services.appVersion = std::make_unique<QtAppVersion>(); });
     if (!m_services.preferenceStore) {
-        PlatformServices::registerFacility("preference store",
-                                           [this] { m_services.preferenceStore = std::make_unique<QtPreferenceStore>(); });
+        PlatformServices::registerFacility(
+            "preference store", [this] { m_services.preferenceStore = std::make_unique<QtPreferenceStore>(); });
     }
 }
 

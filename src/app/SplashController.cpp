@@ -53,7 +53,8 @@ QCoro::Task<> SplashController::initializeApp()
         if (!stillOnStack(self) || !nav)
             co_return;
         PlatformServices *services = nav->services();
-        const QString version = (services && services->appVersion) ? co_await services->appVersion->version() : QString();
+        const QString version =
+            (services && services->appVersion) ? co_await services->appVersion->version() : QString();
         if (!stillOnStack(self) || !nav)
             co_return;
         nav->user().appVersion = version;

@@ -8,16 +8,19 @@ namespace {
 // floating-point parse would. It also bounds the digits we ever write out.
 constexpr qint64 maxDecimalExponent = 308;
 
-bool isAsciiDigit(QChar c) {
+bool isAsciiDigit(QChar c)
+{
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-[[noreturn]] void notANumber(const QString &text) {
+[[noreturn]] void notANumber(const QString &text)
+{
     throw DataError(QStringLiteral("\"%1\" não é um número").arg(text));
 }
 
 // Adds one to a string of decimal digits.
-QString incremented(QString digits) {
+QString incremented(QString digits)
+{
     int i = int(digits.size()) - 1;
     while (i >= 0 && digits.at(i) == QLatin1Char('9')) {
         digits[i] = QLatin1Char('0');
@@ -32,7 +35,8 @@ QString incremented(QString digits) {
 
 } // namespace
 
-DecimalText DecimalText::parse(const QString &text) {
+DecimalText DecimalText::parse(const QString &text)
+{
     const QString s = text.trimmed();
     DecimalText result;
     qsizetype pos = 0;
@@ -110,7 +114,8 @@ DecimalText DecimalText::parse(const QString &text) {
     return result;
 }
 
-bool DecimalText::magnitudeGreaterThanOne() const {
+bool DecimalText::magnitudeGreaterThanOne() const
+{
     if (m_kind != Kind::Finite)
         return m_kind == Kind::Infinite;
     if (m_digits.isEmpty())
@@ -124,7 +129,8 @@ bool DecimalText::magnitudeGreaterThanOne() const {
     return m_digits != QLatin1String("1");
 }
 
-QString DecimalText::roundedHundredths() const {
+QString DecimalText::roundedHundredths() const
+{
     if (m_kind != Kind::Finite)
         return {};
     if (m_digits.isEmpty())

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-void InputFormatter::attach(QLineEdit *field, QList<InputFormatter *> formatters) {
+void InputFormatter::attach(QLineEdit *field, QList<InputFormatter *> formatters)
+{
     // textEdited arrives before textChanged, so the last known text is still the one before
     // the edit when the formatters run.
     auto lastText = std::make_shared<QString>(field->text());

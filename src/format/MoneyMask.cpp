@@ -6,13 +6,15 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c) {
+bool isAsciiDigit(QChar c)
+{
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 } // namespace
 
-EditValue MoneyMask::format(const QString &oldText, const EditValue &edited) {
+EditValue MoneyMask::format(const QString &oldText, const EditValue &edited)
+{
     const QString &newText = edited.text;
     const bool removedLastCharacter = oldText.size() == newText.size() + 1 && oldText.startsWith(newText);
     const bool negative = newText.startsWith(QLatin1Char('-'));
@@ -34,11 +36,13 @@ EditValue MoneyMask::format(const QString &oldText, const EditValue &edited) {
     return {text, int(text.size())};
 }
 
-void MoneyMask::attachTo(QLineEdit *field) {
+void MoneyMask::attachTo(QLineEdit *field)
+{
     InputFormatter::attach(field, {this});
 }
 
-QString MoneyMask::maskedAmount(const QString &digits, bool negative) {
+QString MoneyMask::maskedAmount(const QString &digits, bool negative)
+{
     // Worked on the digits as text: any length is exact, nothing overflows.
     QString centavos = digits;
     while (centavos.size() > 1 && centavos.startsWith(QLatin1Char('0')))
@@ -46,12 +50,13 @@ QString MoneyMask::maskedAmount(const QString &digits, bool negative) {
     if (centavos.size() < 3)
         centavos = QString(3 - centavos.size(), QLatin1Char('0')) + centavos;
     const QString integer = centavos.left(centavos.size() - 2);
-    QString text = QStringLiteral("R$") + QChar(0x00A0) + WordFormat::groupThousands(integer) +
-                   QLatin1Char(',') + centavos.right(2);
+    QString text = QStringLiteral("R$") + QChar(0x00A0) + WordFormat::groupThousands(integer) + QLatin1Char(',') +
+                   centavos.right(2);
     return negative ? QLatin1Char('-') + text : text;
 }
 
-MoneyMask &valueMask() {
+MoneyMask &valueMask()
+{
     static MoneyMask mask;
     return mask;
 }

@@ -3,7 +3,8 @@
 #include "format/DecimalText.h"
 #include "model/DataError.h"
 
-QString WordFormat::getFormatedMoney(const QString &text) {
+QString WordFormat::getFormatedMoney(const QString &text)
+{
     const DecimalText number = DecimalText::parse(text);
     if (number.kind() == DecimalText::Kind::NotANumber)
         return QStringLiteral("NaN");
@@ -28,14 +29,16 @@ QString WordFormat::getFormatedMoney(const QString &text) {
     return (negative ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + amount;
 }
 
-QString WordFormat::firstUpperCase(const QString &text) {
+QString WordFormat::firstUpperCase(const QString &text)
+{
     if (text.isEmpty())
         throw DataError(QStringLiteral("texto vazio não tem primeira letra"));
     const qsizetype firstLength = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
     return text.left(firstLength).toUpper() + text.mid(firstLength);
 }
 
-QString WordFormat::groupThousands(const QString &digits) {
+QString WordFormat::groupThousands(const QString &digits)
+{
     QString grouped;
     grouped.reserve(digits.size() + digits.size() / 3);
     const qsizetype firstGroup = digits.size() % 3 == 0 ? 3 : digits.size() % 3;

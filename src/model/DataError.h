@@ -8,6 +8,9 @@
 // on (a JSON value of the wrong type, a text that is not a number or a date, ...).
 class DataError : public std::runtime_error {
 public:
-    explicit DataError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit DataError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
     [[nodiscard]] QString message() const { return QString::fromUtf8(what()); }
 };

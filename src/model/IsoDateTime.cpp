@@ -7,18 +7,21 @@
 
 namespace {
 
-[[noreturn]] void notADateTime(const QString &text) {
+[[noreturn]] void notADateTime(const QString &text)
+{
     throw DataError(QStringLiteral("\"%1\" não é uma data e hora").arg(text));
 }
 
-int number(const QRegularExpressionMatch &match, const QString &name, int fallback = 0) {
+int number(const QRegularExpressionMatch &match, const QString &name, int fallback = 0)
+{
     const QString captured = match.captured(name);
     return captured.isEmpty() ? fallback : captured.toInt();
 }
 
 } // namespace
 
-QDateTime IsoDateTime::parse(const QString &text) {
+QDateTime IsoDateTime::parse(const QString &text)
+{
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(?<year>\d{4})(?<dsep>-?)(?<month>\d{2})\k<dsep>(?<day>\d{2}))"
         R"((?:[Tt ](?<hour>\d{2})(?:(?<tsep>:?)(?<minute>\d{2})(?:\k<tsep>(?<second>\d{2})(?:[.,](?<fraction>\d+))?)?)?)"

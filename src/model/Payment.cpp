@@ -12,7 +12,8 @@ namespace {
 
 // JSON numbers carry no integer/decimal distinction once parsed; an integral value that
 // fits 64 bits is taken as an integer (17 and 17.0 alike).
-std::optional<qint64> jsonInteger(const QJsonValue &value) {
+std::optional<qint64> jsonInteger(const QJsonValue &value)
+{
     if (!value.isDouble())
         return std::nullopt;
     const QVariant variant = value.toVariant();
@@ -21,7 +22,8 @@ std::optional<qint64> jsonInteger(const QJsonValue &value) {
     return variant.toLongLong();
 }
 
-qint64 readId(const QJsonObject &data) {
+qint64 readId(const QJsonObject &data)
+{
     const QJsonValue paymentId = data.value(QStringLiteral("payment_id"));
     if (!paymentId.isUndefined() && !paymentId.isNull()) {
         if (const auto id = jsonInteger(paymentId))
@@ -42,7 +44,8 @@ qint64 readId(const QJsonObject &data) {
 
 // The price's text form: a JSON number as its shortest exact text (12.5 → "12.5",
 // 10 → "10"), a string unchanged.
-QString priceText(const QJsonObject &data) {
+QString priceText(const QJsonObject &data)
+{
     const QJsonValue price = data.value(QStringLiteral("price"));
     if (price.isString())
         return price.toString();
@@ -56,7 +59,8 @@ QString priceText(const QJsonObject &data) {
 
 } // namespace
 
-Payment Payment::setPaymentModel(const QJsonObject &data) {
+Payment Payment::setPaymentModel(const QJsonObject &data)
+{
     Payment payment;
     payment.id = readId(data);
     payment.qrCodeBase64 = JsonRead::optionalString(data, QStringLiteral("qr_code_base64"));

@@ -36,8 +36,8 @@ DialogOverlay::DialogOverlay(QWidget *host, QWidget *card, const DialogOptions &
     raise();
     card->show();
     // Keyboard input goes to the dialog, not to the screen underneath.
-    if (QWidget *first = card->nextInFocusChain(); first && card->isAncestorOf(first)
-        && first->focusPolicy() != Qt::NoFocus)
+    if (QWidget *first = card->nextInFocusChain();
+        first && card->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus)
         first->setFocus(Qt::PopupFocusReason);
     else
         setFocus(Qt::PopupFocusReason);
@@ -99,8 +99,8 @@ bool DialogOverlay::focusNextPrevChild(bool next)
     QWidget *w = focusWidget();
     for (int i = 0; i < 256 && w; ++i) {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w && m_card && m_card->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
-            && (w->focusPolicy() & Qt::TabFocus)) {
+        if (w && m_card && m_card->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 struct DialogOptions {
     // A click on the scrim, or Esc, closes the dialog (through the navigator's back()).
     bool dismissible = true;

@@ -14,16 +14,14 @@ class RouteScope : public QObject {
 public:
     using QObject::QObject;
 
-    template <typename T>
-    void lazyPut(std::function<T *()> factory)
+    template <typename T> void lazyPut(std::function<T *()> factory)
     {
         m_factories.insert(key<T>(), [factory]() -> QObject * { return factory(); });
     }
 
     // The registered instance, made now if this is the first request; nullptr if T was
     // never registered.
-    template <typename T>
-    T *find()
+    template <typename T> T *find()
     {
         const QByteArray k = key<T>();
         if (QObject *existing = m_instances.value(k))
@@ -42,18 +40,10 @@ public:
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
     void markDisposed() { m_disposed = true; }
 
-    template <typename T>
-    [[nodiscard]] bool isCreated() const
-    {
-        return m_instances.contains(key<T>());
-    }
+    template <typename T> [[nodiscard]] bool isCreated() const { return m_instances.contains(key<T>()); }
 
 private:
-    template <typename T>
-    static QByteArray key()
-    {
-        return QByteArray(typeid(T).name());
-    }
+    template <typename T> static QByteArray key() { return QByteArray(typeid(T).name()); }
 
     QHash<QByteArray, std::function<QObject *()>> m_factories;
     QHash<QByteArray, QObject *> m_instances;

@@ -3,19 +3,22 @@
 QtPreferenceStore::QtPreferenceStore() = default;
 
 QtPreferenceStore::QtPreferenceStore(QString filePath)
-    : m_filePath(std::move(filePath)) {}
+    : m_filePath(std::move(filePath))
+{
+}
 
 QtPreferenceStore::~QtPreferenceStore() = default;
 
-std::unique_ptr<QSettings> QtPreferenceStore::load() const {
+std::unique_ptr<QSettings> QtPreferenceStore::load() const
+{
     if (m_filePath.isEmpty())
         return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           QString::fromLatin1(organization),
-                                           QString::fromLatin1(application));
+                                           QString::fromLatin1(organization), QString::fromLatin1(application));
     return std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
 }
 
-QCoro::Task<> QtPreferenceStore::open() {
+QCoro::Task<> QtPreferenceStore::open()
+{
     if (m_settings)
         co_return;
     auto settings = load();
@@ -24,13 +27,15 @@ QCoro::Task<> QtPreferenceStore::open() {
     m_settings = std::move(settings);
 }
 
-QSettings &QtPreferenceStore::settings() {
+QSettings &QtPreferenceStore::settings()
+{
     if (!m_settings)
         throw PreferenceStoreError("the preference store is not open");
     return *m_settings;
 }
 
-std::optional<QString> QtPreferenceStore::read(const QString &key) const {
+std::optional<QString> QtPreferenceStore::read(const QString &key) const
+{
     if (!m_settings)
         throw PreferenceStoreError("the preference store is not open");
     const QVariant value = m_settings->value(key);
@@ -39,7 +44,8 @@ std::optional<QString> QtPreferenceStore::read(const QString &key) const {
     return value.toString();
 }
 
-void QtPreferenceStore::commit(const QString &key, const std::optional<QString> &previous) {
+void QtPreferenceStore::commit(const QString &key, const std::optional<QString> &previous)
+{
     QSettings &s = settings();
     s.sync();
     if (s.status() == QSettings::NoError)
@@ -55,20 +61,23 @@ void QtPreferenceStore::commit(const QString &key, const std::optional<QString> 
     throw PreferenceStoreError("the preference store could not be written");
 }
 
-QCoro::Task<> QtPreferenceStore::write(QString key, QString value) {
+QCoro::Task<> QtPreferenceStore::write(QString key, QString value)
+{
     const std::optional<QString> previous = read(key);
     settings().setValue(key, value);
     commit(key, previous);
     co_return;
 }
 
-QCoro::Task<> QtPreferenceStore::remove(QString key) {
+QCoro::Task<> QtPreferenceStore::remove(QString key)
+{
     const std::optional<QString> previous = read(key);
     settings().remove(key);
     commit(key, previous);
     co_return;
 }
 
-QString QtPreferenceStore::fileName() const {
+QString QtPreferenceStore::fileName() const
+{
     return m_settings ? m_settings->fileName() : QString();
 }

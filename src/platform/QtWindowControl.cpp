@@ -33,9 +33,18 @@ void QtWindowControl::waitUntilReadyToShow(const WindowOptions &options, std::fu
     });
 }
 
-bool QtWindowControl::isFullScreen() const { return m_window && m_window->isFullScreen(); }
-bool QtWindowControl::isMaximized() const { return m_window && m_window->isMaximized(); }
-bool QtWindowControl::isMinimized() const { return m_window && m_window->isMinimized(); }
+bool QtWindowControl::isFullScreen() const
+{
+    return m_window && m_window->isFullScreen();
+}
+bool QtWindowControl::isMaximized() const
+{
+    return m_window && m_window->isMaximized();
+}
+bool QtWindowControl::isMinimized() const
+{
+    return m_window && m_window->isMinimized();
+}
 
 void QtWindowControl::show()
 {

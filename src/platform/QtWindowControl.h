@@ -8,7 +8,10 @@
 // WindowControl over a top-level QWidget.
 class QtWindowControl final : public WindowControl {
 public:
-    explicit QtWindowControl(QWidget *window) : m_window(window) {}
+    explicit QtWindowControl(QWidget *window)
+        : m_window(window)
+    {
+    }
 
     void ensureInitialized() override;
     void waitUntilReadyToShow(const WindowOptions &options, std::function<void()> completion) override;

@@ -12,23 +12,19 @@
 // is made on the first request and kept until the registry goes away.
 class ServiceRegistry {
 public:
-    template <typename T>
-    void registerLazySingleton(std::function<std::unique_ptr<T>()> factory)
+    template <typename T> void registerLazySingleton(std::function<std::unique_ptr<T>()> factory)
     {
         auto &slot = m_slots[key<T>()];
         slot.instance.reset();
-        slot.factory = [factory]() { return std::shared_ptr<void>(factory().release(), [](void *p) { delete static_cast<T *>(p); }); };
+        slot.factory = [factory]() {
+            return std::shared_ptr<void>(factory().release(), [](void *p) { delete static_cast<T *>(p); });
+        };
     }
 
-    template <typename T>
-    [[nodiscard]] bool isRegistered() const
-    {
-        return m_slots.contains(key<T>());
-    }
+    template <typename T> [[nodiscard]] bool isRegistered() const { return m_slots.contains(key<T>()); }
 
     // The one instance of T, made on first use. Throws std::logic_error if T was never registered.
-    template <typename T>
-    T &get()
+    template <typename T> T &get()
     {
         auto it = m_slots.find(key<T>());
         if (it == m_slots.end())
@@ -46,11 +42,7 @@ private:
         std::function<std::shared_ptr<void>()> factory;
         std::shared_ptr<void> instance;
     };
-    template <typename T>
-    static QByteArray key()
-    {
-        return QByteArray(typeid(T).name());
-    }
+    template <typename T> static QByteArray key() { return QByteArray(typeid(T).name()); }
     QHash<QByteArray, Slot> m_slots;
 };
 

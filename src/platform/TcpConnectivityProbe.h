@@ -22,7 +22,10 @@ struct ProbeEndpoint {
 class TcpConnectivityProbe final : public ConnectivityProbe {
 public:
     explicit TcpConnectivityProbe(QList<ProbeEndpoint> endpoints, int timeoutMs = 10000)
-        : m_endpoints(std::move(endpoints)), m_timeoutMs(timeoutMs) {}
+        : m_endpoints(std::move(endpoints))
+        , m_timeoutMs(timeoutMs)
+    {
+    }
 
     QCoro::Task<bool> hasConnection() override;
     [[nodiscard]] const QList<ProbeEndpoint> &endpoints() const { return m_endpoints; }

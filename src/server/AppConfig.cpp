@@ -3,7 +3,8 @@
 #include "model/DataError.h"
 #include "server/ServerSettings.h"
 
-AppConfig::AppConfig() {
+AppConfig::AppConfig()
+{
     const ServerSettings settings = ServerSettings::current();
     serverAddress = settings.address;
     extraCaCertificates = settings.extraCaCertificates;
@@ -15,7 +16,8 @@ AppConfig::AppConfig() {
     };
 }
 
-QString AppConfig::url(const QString &endpointKey) const {
+QString AppConfig::url(const QString &endpointKey) const
+{
     const auto found = _requestsUrls.constFind(endpointKey);
     if (found == _requestsUrls.constEnd())
         throw DataError(QStringLiteral("endpoint desconhecido: %1").arg(endpointKey));

@@ -7,19 +7,22 @@
 
 namespace {
 
-QMutex &sinkMutex() {
+QMutex &sinkMutex()
+{
     static QMutex mutex;
     return mutex;
 }
 
-ConsoleLine::Sink &currentSink() {
+ConsoleLine::Sink &currentSink()
+{
     static ConsoleLine::Sink sink;
     return sink;
 }
 
 } // namespace
 
-void ConsoleLine::print(const QString &line) {
+void ConsoleLine::print(const QString &line)
+{
     Sink sink;
     {
         QMutexLocker lock(&sinkMutex());
@@ -34,7 +37,8 @@ void ConsoleLine::print(const QString &line) {
     std::fflush(stdout);
 }
 
-ConsoleLine::Sink ConsoleLine::setSink(Sink sink) {
+ConsoleLine::Sink ConsoleLine::setSink(Sink sink)
+{
     QMutexLocker lock(&sinkMutex());
     Sink previous = std::move(currentSink());
     currentSink() = std::move(sink);

@@ -7,7 +7,8 @@
 
 const QString ErrorMessage::generic = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
 
-QString ErrorMessage::textOf(const QJsonValue &value) {
+QString ErrorMessage::textOf(const QJsonValue &value)
+{
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
@@ -30,7 +31,8 @@ QString ErrorMessage::textOf(const QJsonValue &value) {
     return {};
 }
 
-QString getErrorMessage(const std::optional<HttpAnswer> &answer) {
+QString getErrorMessage(const std::optional<HttpAnswer> &answer)
+{
     if (!answer)
         return ErrorMessage::generic;
     if (answer->body.isObject()) {

@@ -6,14 +6,16 @@
 
 namespace {
 
-ResultMap verificationOf(const QJsonValue &body) {
+ResultMap verificationOf(const QJsonValue &body)
+{
     return ResultMap::successWithStatus(body.isObject() ? body.toObject().value(QStringLiteral("status"))
                                                         : QJsonValue(QJsonValue::Null));
 }
 
 } // namespace
 
-QCoro::Task<ResultMap> implementPostPayment(RequestParameters parameters) {
+QCoro::Task<ResultMap> implementPostPayment(RequestParameters parameters)
+{
     AppConfig config;
     const QString url = config.url(QStringLiteral("pix-app"));
     ConsoleLine::print(url);
@@ -21,7 +23,8 @@ QCoro::Task<ResultMap> implementPostPayment(RequestParameters parameters) {
     co_return ServerCall::resultOf(answer, &ResultMap::successWithData);
 }
 
-QCoro::Task<ResultMap> implementGetPaymentVerification(RequestParameters parameters) {
+QCoro::Task<ResultMap> implementGetPaymentVerification(RequestParameters parameters)
+{
     AppConfig config;
     const QString url = config.url(QStringLiteral("verify-transaction"));
     const auto answer = co_await ServerCall::send(config, url, "GET", std::move(parameters));

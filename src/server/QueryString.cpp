@@ -4,12 +4,14 @@
 
 namespace {
 
-bool isUnreserved(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
+bool isUnreserved(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
 }
 
-QByteArray encodeValue(const QString &key, const QVariant &value) {
+QByteArray encodeValue(const QString &key, const QVariant &value)
+{
     switch (value.typeId()) {
     case QMetaType::QString:
         return QueryString::encodeComponent(value.toString());
@@ -26,14 +28,14 @@ QByteArray encodeValue(const QString &key, const QVariant &value) {
     case QMetaType::UChar:
         return QByteArray::number(value.toULongLong());
     default:
-        throw DataError(
-            QStringLiteral("parâmetro \"%1\" deveria ser um texto ou um número inteiro").arg(key));
+        throw DataError(QStringLiteral("parâmetro \"%1\" deveria ser um texto ou um número inteiro").arg(key));
     }
 }
 
 } // namespace
 
-QByteArray QueryString::encodeComponent(const QString &text) {
+QByteArray QueryString::encodeComponent(const QString &text)
+{
     static constexpr char hex[] = "0123456789ABCDEF";
     const QByteArray utf8 = text.toUtf8();
     QByteArray encoded;
@@ -53,7 +55,8 @@ QByteArray QueryString::encodeComponent(const QString &text) {
     return encoded;
 }
 
-QByteArray QueryString::encode(const RequestParameters &parameters) {
+QByteArray QueryString::encode(const RequestParameters &parameters)
+{
     QByteArray query;
     for (const auto &[key, value] : parameters) {
         if (!query.isEmpty())
@@ -65,13 +68,13 @@ QByteArray QueryString::encode(const RequestParameters &parameters) {
     return query;
 }
 
-QUrl QueryString::withParameters(const QString &url, const RequestParameters &parameters) {
+QUrl QueryString::withParameters(const QString &url, const RequestParameters &parameters)
+{
     QUrl result(url);
     if (parameters.isEmpty())
         return result;
     const QString encoded = QString::fromLatin1(encode(parameters));
-    const QString query =
-        result.hasQuery() ? result.query(QUrl::FullyEncoded) + QLatin1Char('&') + encoded : encoded;
+    const QString query = result.hasQuery() ? result.query(QUrl::FullyEncoded) + QLatin1Char('&') + encoded : encoded;
     // Strict mode: the text is already percent-encoded and must be taken as it stands.
     result.setQuery(query, QUrl::StrictMode);
     return result;

@@ -18,7 +18,9 @@ class ResultMap {
 public:
     ResultMap() = default;
     explicit ResultMap(QJsonObject map)
-        : m_map(std::move(map)) {}
+        : m_map(std::move(map))
+    {
+    }
 
     static ResultMap successWithData(const QJsonValue &data);
     static ResultMap successWithStatus(const QJsonValue &status);

@@ -20,7 +20,8 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-const QList<QSslCertificate> &systemCaCertificates() {
+const QList<QSslCertificate> &systemCaCertificates()
+{
     // Read once: parsing the whole system store for every request would be wasted work.
     static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
     return certificates;
@@ -31,7 +32,8 @@ const QList<QSslCertificate> &systemCaCertificates() {
 // there is no answer. Qt reports a 4xx/5xx status as an error code too (400 as
 // ProtocolInvalidOperationError, 407 as ProxyAuthenticationRequiredError, ...): those are
 // answers.
-bool hasHttpAnswer(QNetworkReply *reply) {
+bool hasHttpAnswer(QNetworkReply *reply)
+{
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return false;
     const QNetworkReply::NetworkError error = reply->error();
@@ -41,14 +43,16 @@ bool hasHttpAnswer(QNetworkReply *reply) {
 
 } // namespace
 
-bool ServerCall::isJsonContentType(const QByteArray &contentType) {
+bool ServerCall::isJsonContentType(const QByteArray &contentType)
+{
     const qsizetype semicolon = contentType.indexOf(';');
     const QByteArray mime = (semicolon < 0 ? contentType : contentType.left(semicolon)).trimmed().toLower();
     return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
 }
 
 QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QString url, QByteArray method,
-                                                        RequestParameters parameters) {
+                                                        RequestParameters parameters)
+{
     QNetworkRequest request(QueryString::withParameters(url, parameters));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(0);
@@ -64,8 +68,7 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     manager->setTransferTimeout(0);
     // sendCustomRequest, not post(): post() would add a Content-Type to the empty body.
-    QNetworkReply *reply =
-        method == "GET" ? manager->get(request) : manager->sendCustomRequest(request, method);
+    QNetworkReply *reply = method == "GET" ? manager->get(request) : manager->sendCustomRequest(request, method);
     const std::unique_ptr<QNetworkReply, DeleteLater> replyOwner(reply);
     co_await reply;
 
@@ -83,16 +86,15 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     }
     // Wrapped in an array so that any JSON value parses, not only objects and arrays.
     QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
         co_return std::nullopt;
     answer.body = document.array().first();
     co_return answer;
 }
 
-ResultMap ServerCall::resultOf(const std::optional<HttpAnswer> &answer,
-                               ResultMap (*onSuccess)(const QJsonValue &body)) {
+ResultMap ServerCall::resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body))
+{
     if (!answer)
         return ResultMap::failure(500, getErrorMessage(std::nullopt));
     if (answer->statusCode != 200)

@@ -27,8 +27,7 @@ public:
     // The result map of an answer: success for status 200 only (the body then goes to
     // `onSuccess`), otherwise a failure with the status (500 when there was no answer) and
     // getErrorMessage's text.
-    static ResultMap resultOf(const std::optional<HttpAnswer> &answer,
-                              ResultMap (*onSuccess)(const QJsonValue &body));
+    static ResultMap resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body));
 
     // True for "application/json", "text/json" and any "…+json" type, parameters ignored.
     static bool isJsonContentType(const QByteArray &contentType);

@@ -9,34 +9,38 @@
 
 namespace {
 
-QMutex &settingsMutex() {
+QMutex &settingsMutex()
+{
     static QMutex mutex;
     return mutex;
 }
 
-std::optional<ServerSettings> &storedSettings() {
+std::optional<ServerSettings> &storedSettings()
+{
     static std::optional<ServerSettings> settings;
     return settings;
 }
 
 } // namespace
 
-ServerSettings ServerSettings::current() {
+ServerSettings ServerSettings::current()
+{
     QMutexLocker lock(&settingsMutex());
     if (!storedSettings())
         storedSettings() = fromBuild();
     return *storedSettings();
 }
 
-void ServerSettings::setCurrent(ServerSettings settings) {
+void ServerSettings::setCurrent(ServerSettings settings)
+{
     QMutexLocker lock(&settingsMutex());
     storedSettings() = std::move(settings);
 }
 
-ServerSettings ServerSettings::fromBuild() {
+ServerSettings ServerSettings::fromBuild()
+{
     ServerSettings settings;
     settings.address = QString::fromUtf8(BuildSettings::serverAddress);
-    settings.extraCaCertificates =
-        QSslCertificate::fromData(QByteArray(BuildSettings::serverCaPem), QSsl::Pem);
+    settings.extraCaCertificates = QSslCertificate::fromData(QByteArray(BuildSettings::serverCaPem), QSsl::Pem);
     return settings;
 }

@@ -9,8 +9,8 @@
 // QCoro::waitFor never returns when the task throws (its helper coroutine dies before it
 // quits the loop). awaitTask waits the same way but hands the exception back to the test.
 namespace testing_detail {
-template <typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error) {
+template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error)
+{
     try {
         *result = co_await std::move(task);
     } catch (...) {
@@ -18,7 +18,8 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *result, std::except
     }
 }
 
-inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *error) {
+inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *error)
+{
     try {
         co_await std::move(task);
     } catch (...) {
@@ -27,7 +28,8 @@ inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *error) 
 }
 } // namespace testing_detail
 
-template <typename T> T awaitTask(QCoro::Task<T> task) {
+template <typename T> T awaitTask(QCoro::Task<T> task)
+{
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
         QCoro::waitFor(testing_detail::captureVoid(std::move(task), &error));

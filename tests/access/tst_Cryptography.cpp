@@ -6,17 +6,19 @@
 #include <QTest>
 
 namespace {
-QByteArray hex(const char *text) {
+QByteArray hex(const char *text)
+{
     return QByteArray::fromHex(QByteArray(text));
 }
 
 // One AES-256 block encrypted with ECB, to check the counter blocks independently.
-QByteArray aesBlock(const QByteArray &key, const QByteArray &block) {
+QByteArray aesBlock(const QByteArray &key, const QByteArray &block)
+{
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     QByteArray out(32, '\0');
     int n = 0, tail = 0;
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr,
-                       reinterpret_cast<const unsigned char *>(key.constData()), nullptr);
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+                       nullptr);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
                       reinterpret_cast<const unsigned char *>(block.constData()), int(block.size()));
@@ -27,7 +29,8 @@ QByteArray aesBlock(const QByteArray &key, const QByteArray &block) {
 }
 
 // A stored value whose decrypted bytes are exactly `plain` (no padding added).
-QString storedFor(const QByteArray &plain) {
+QString storedFor(const QByteArray &plain)
+{
     return QString::fromLatin1(Cryptography::encrypter().counterMode(plain).toBase64());
 }
 } // namespace
@@ -35,7 +38,8 @@ QString storedFor(const QByteArray &plain) {
 class TestCryptography : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void counterModeMatchesPublishedVectors() {
+    void counterModeMatchesPublishedVectors()
+    {
         // CTR-AES256 example of the block cipher modes recommendation (F.5.5 / F.5.6).
         const Cryptography cipher(hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4"),
                                   hex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff"));
@@ -53,7 +57,8 @@ private Q_SLOTS:
         QCOMPARE(cipher.counterMode(plain.left(20)).toHex(), cipherText.left(20).toHex());
     }
 
-    void counterWrapsAfterAllOnes() {
+    void counterWrapsAfterAllOnes()
+    {
         const QByteArray key = hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
         const QByteArray ones(16, char(0xff));
         const Cryptography cipher(key, ones);
@@ -63,12 +68,14 @@ private Q_SLOTS:
                  (aesBlock(key, ones) + aesBlock(key, QByteArray(16, '\0'))).toHex());
     }
 
-    void rejectsWrongKeyOrCounterSizes() {
+    void rejectsWrongKeyOrCounterSizes()
+    {
         QVERIFY_THROWS_EXCEPTION(DataError, Cryptography(QByteArray(16, 'k'), QByteArray(16, 'i')));
         QVERIFY_THROWS_EXCEPTION(DataError, Cryptography(QByteArray(32, 'k'), QByteArray(12, 'i')));
     }
 
-    void storedSizesFollowThePadding_data() {
+    void storedSizesFollowThePadding_data()
+    {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("cipherBytes");
         QTest::addColumn<int>("base64Chars");
@@ -80,7 +87,8 @@ private Q_SLOTS:
         QTest::newRow("16 bytes with accents") << QStringLiteral("éãCDEFGHIJKLMN") << 32 << 44;
     }
 
-    void storedSizesFollowThePadding() {
+    void storedSizesFollowThePadding()
+    {
         QFETCH(QString, code);
         QFETCH(int, cipherBytes);
         QFETCH(int, base64Chars);
@@ -90,13 +98,13 @@ private Q_SLOTS:
             QVERIFY(stored.endsWith(QLatin1String("==")));
         QCOMPARE(QByteArray::fromBase64(stored.toLatin1()).size(), cipherBytes);
         // The padding is PKCS #7 over the UTF-8 bytes.
-        const QByteArray plain =
-            Cryptography::encrypter().counterMode(QByteArray::fromBase64(stored.toLatin1()));
+        const QByteArray plain = Cryptography::encrypter().counterMode(QByteArray::fromBase64(stored.toLatin1()));
         const int n = cipherBytes - int(code.toUtf8().size());
         QCOMPARE(plain, code.toUtf8() + QByteArray(n, char(n)));
     }
 
-    void roundTripsAndIsDeterministic_data() {
+    void roundTripsAndIsDeterministic_data()
+    {
         QTest::addColumn<QString>("code");
         QTest::newRow("ascii") << QStringLiteral("PADARIA123");
         QTest::newRow("accents and symbols") << QStringLiteral("café & pão+1=2");
@@ -104,7 +112,8 @@ private Q_SLOTS:
         QTest::newRow("255 characters") << QString(255, QLatin1Char('x'));
     }
 
-    void roundTripsAndIsDeterministic() {
+    void roundTripsAndIsDeterministic()
+    {
         QFETCH(QString, code);
         const QString stored = Cryptography::encryptAES(code);
         QCOMPARE(Cryptography::encryptAES(code), stored);
@@ -112,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(Cryptography::decryptAES(stored), code);
     }
 
-    void buildSettingsAreUsed() {
+    void buildSettingsAreUsed()
+    {
         QCOMPARE(Cryptography::key().size(), 32);
         QCOMPARE(Cryptography::iv().size(), 16);
         const Cryptography same(Cryptography::key(), Cryptography::iv());
@@ -120,18 +130,17 @@ private Q_SLOTS:
         QByteArray otherKey = Cryptography::key();
         otherKey[0] = char(otherKey[0] ^ 1);
         const Cryptography other(otherKey, Cryptography::iv());
-        QVERIFY(other.encrypt(QStringLiteral("ABC123")) !=
-                Cryptography::encryptAES(QStringLiteral("ABC123")));
+        QVERIFY(other.encrypt(QStringLiteral("ABC123")) != Cryptography::encryptAES(QStringLiteral("ABC123")));
     }
 
-    void malformedStoredValuesAreRefused_data() {
+    void malformedStoredValuesAreRefused_data()
+    {
         QTest::addColumn<QString>("stored");
         const QString good = Cryptography::encryptAES(QStringLiteral("ABC123"));
         QTest::newRow("not base64") << QStringLiteral("não é base64!");
-        QTest::newRow("url-safe alphabet") << QString(good)
-                                                      .replace(QLatin1Char('+'), QLatin1Char('-'))
-                                                      .replace(QLatin1Char('/'), QLatin1Char('_')) +
-                                                  QStringLiteral("-_");
+        QTest::newRow("url-safe alphabet")
+            << QString(good).replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_')) +
+                   QStringLiteral("-_");
         QTest::newRow("padding missing") << good.left(22);
         QTest::newRow("line break inside") << good.left(10) + QLatin1Char('\n') + good.mid(10);
         QTest::newRow("trailing garbage") << good + QStringLiteral("AAAA");
@@ -148,12 +157,14 @@ private Q_SLOTS:
             << storedFor(QByteArray(16, 'a') + QByteArray(15, char(17)) + char(17));
     }
 
-    void malformedStoredValuesAreRefused() {
+    void malformedStoredValuesAreRefused()
+    {
         QFETCH(QString, stored);
         QVERIFY_THROWS_EXCEPTION(DataError, Cryptography::decryptAES(stored));
     }
 
-    void validPaddingDecodesLeniently() {
+    void validPaddingDecodesLeniently()
+    {
         // A full block of padding alone is an empty code; bytes that are not UTF-8 become
         // replacement characters instead of failing.
         QCOMPARE(Cryptography::decryptAES(storedFor(QByteArray(16, char(16)))), QString());

@@ -18,12 +18,14 @@
 #include <QTest>
 
 namespace {
-QByteArray fileBytes(const QString &path) {
+QByteArray fileBytes(const QString &path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-std::optional<QString> readFreshly(const QString &path) {
+std::optional<QString> readFreshly(const QString &path)
+{
     QtPreferenceStore store(path);
     awaitTask(store.open());
     return store.read(LocalStorage::accessCodeKey);
@@ -47,7 +49,8 @@ class TestLocalStorage : public QObject {
 private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
 
-    void init() {
+    void init()
+    {
         m_dir = std::make_unique<QTemporaryDir>();
         m_path = m_dir->filePath(QStringLiteral("prefs.ini"));
         m_services.preferenceStore = std::make_unique<QtPreferenceStore>(m_path);
@@ -56,12 +59,14 @@ private Q_SLOTS:
         m_navigator->setServices(&m_services);
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         m_host.reset();
         m_services.preferenceStore.reset();
     }
 
-    void saveReadDeleteAreLastingAndEncrypted() {
+    void saveReadDeleteAreLastingAndEncrypted()
+    {
         const QString code = QStringLiteral("café & pão+1=2");
         QCOMPARE(awaitTask(implementGetAccessCodeDataLocally()), std::nullopt);
 
@@ -80,8 +85,7 @@ private Q_SLOTS:
         awaitTask(implementSaveAccessCodeDataLocally(code));
         QCOMPARE(readFreshly(m_path), onDisk);
         awaitTask(implementSaveAccessCodeDataLocally(QStringLiteral("MERCADO456")));
-        QCOMPARE(awaitTask(implementGetAccessCodeDataLocally()),
-                 std::optional<QString>(QStringLiteral("MERCADO456")));
+        QCOMPARE(awaitTask(implementGetAccessCodeDataLocally()), std::optional<QString>(QStringLiteral("MERCADO456")));
 
         awaitTask(implementDeleteUserDataLocally());
         QCOMPARE(awaitTask(implementGetAccessCodeDataLocally()), std::nullopt);
@@ -90,7 +94,8 @@ private Q_SLOTS:
         awaitTask(implementDeleteUserDataLocally());
     }
 
-    void storedValuesThatAreNotACode_data() {
+    void storedValuesThatAreNotACode_data()
+    {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("refused");
         QTest::newRow("empty text") << QString() << false;
@@ -102,7 +107,8 @@ private Q_SLOTS:
         QTest::newRow("another key") << otherKey.encrypt(QStringLiteral("PADARIA123")) << true;
     }
 
-    void storedValuesThatAreNotACode() {
+    void storedValuesThatAreNotACode()
+    {
         QFETCH(QString, stored);
         QFETCH(bool, refused);
         {
@@ -115,7 +121,8 @@ private Q_SLOTS:
             QCOMPARE(awaitTask(implementGetAccessCodeDataLocally()), std::nullopt);
     }
 
-    void aFailedWriteIsReportedAndForgotten() {
+    void aFailedWriteIsReportedAndForgotten()
+    {
         // A file where the folder should be: the INI file can never be written, even as root.
         QFile blocker(m_dir->filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -136,12 +143,14 @@ private Q_SLOTS:
                  std::optional<QString>(Cryptography::encryptAES(QStringLiteral("ABC123"))));
     }
 
-    void withoutAStoreTheOperationsFail() {
+    void withoutAStoreTheOperationsFail()
+    {
         m_services.preferenceStore.reset();
         QVERIFY_THROWS_EXCEPTION(PreferenceStoreError, awaitTask(implementGetAccessCodeDataLocally()));
     }
 
-    void defaultLocationIsTheApplicationsOwnIniFile() {
+    void defaultLocationIsTheApplicationsOwnIniFile()
+    {
         QtPreferenceStore defaults;
         awaitTask(defaults.open());
         QCOMPARE(defaults.fileName(), m_env->path() + QStringLiteral("/settings/Tarvo/Tarvo.ini"));

@@ -39,25 +39,28 @@ const QString padaria = QStringLiteral("PADARIA123");
 const QString mercado = QStringLiteral("MERCADO456");
 const QString pointOfSalePath = QStringLiteral("/api/get-point-of-sale");
 
-QString settingsFile() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QString::fromLatin1(QtPreferenceStore::organization),
+QString settingsFile()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(QtPreferenceStore::organization),
                      QString::fromLatin1(QtPreferenceStore::application))
         .fileName();
 }
 
-std::optional<QString> storedValue() {
+std::optional<QString> storedValue()
+{
     QSettings s(settingsFile(), QSettings::IniFormat);
     const QVariant v = s.value(LocalStorage::accessCodeKey);
     return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
-QByteArray settingsBytes() {
+QByteArray settingsBytes()
+{
     QFile f(settingsFile());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void setStoredValue(const std::optional<QString> &value) {
+void setStoredValue(const std::optional<QString> &value)
+{
     QSettings s(settingsFile(), QSettings::IniFormat);
     if (value)
         s.setValue(LocalStorage::accessCodeKey, *value);
@@ -66,7 +69,8 @@ void setStoredValue(const std::optional<QString> &value) {
     s.sync();
 }
 
-sandbox::ScriptedAnswer jsonAnswer(int status, const QByteArray &body) {
+sandbox::ScriptedAnswer jsonAnswer(int status, const QByteArray &body)
+{
     sandbox::ScriptedAnswer a;
     a.status = status;
     a.body = body;
@@ -81,16 +85,19 @@ public:
     QHash<QString, QString> values;
 
     QCoro::Task<> open() override { co_return; }
-    std::optional<QString> read(const QString &key) const override {
+    std::optional<QString> read(const QString &key) const override
+    {
         return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
     }
-    QCoro::Task<> write(QString key, QString value) override {
+    QCoro::Task<> write(QString key, QString value) override
+    {
         if (refuseWrites)
             throw PreferenceStoreError("disk full");
         values.insert(key, value);
         co_return;
     }
-    QCoro::Task<> remove(QString key) override {
+    QCoro::Task<> remove(QString key) override
+    {
         if (refuseRemovals)
             throw PreferenceStoreError("read-only");
         values.remove(key);
@@ -98,7 +105,8 @@ public:
     }
 };
 
-template <typename T> T *find(QWidget *root, const char *name) {
+template <typename T> T *find(QWidget *root, const char *name)
+{
     return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
 }
 } // namespace
@@ -112,7 +120,8 @@ class TestSignIn : public QObject {
     QTemporaryFile m_console;
     int m_savedStderr = -1;
 
-    std::unique_ptr<MyApp> startApp(std::unique_ptr<PreferenceStore> store = {}) {
+    std::unique_ptr<MyApp> startApp(std::unique_ptr<PreferenceStore> store = {})
+    {
         PlatformServices services;
         services.preferenceStore = std::move(store);
         services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(
@@ -128,19 +137,22 @@ class TestSignIn : public QObject {
     QLineEdit *codeInput() { return find<QLineEdit>(page(), "authFieldInput"); }
     ToggleSwitch *rememberSwitch() { return find<ToggleSwitch>(page(), "keepConnectedSwitch"); }
 
-    QString topDialogName() {
+    QString topDialogName()
+    {
         DialogOverlay *top = nav().topDialog();
         return top && top->card() ? top->card()->objectName() : QString();
     }
 
-    QString dialogText(const char *name) {
+    QString dialogText(const char *name)
+    {
         DialogOverlay *top = nav().topDialog();
         auto *label = top ? top->findChild<ShrinkLabel *>(QString::fromLatin1(name)) : nullptr;
         return label ? label->text() : QString();
     }
 
     // Types the code on the login screen, sets the switch and presses "Validar código".
-    bool signInByHand(const QString &code, bool remember) {
+    bool signInByHand(const QString &code, bool remember)
+    {
         if (nav().currentRoute() != RouteNames::login || !codeInput() || !rememberSwitch())
             return false;
         QTest::keyClicks(codeInput(), code);
@@ -151,7 +163,8 @@ class TestSignIn : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         m_env = std::make_unique<TestEnvironment>();
         QVERIFY(m_console.open());
         std::fflush(stderr);
@@ -166,14 +179,16 @@ private Q_SLOTS:
         CustomNetworkImage::setExtraCaCertificates({m_server->certificate()});
     }
 
-    void init() {
+    void init()
+    {
         setStoredValue(std::nullopt);
         m_server->clearReceivedRequests();
     }
 
     void cleanup() { m_app.reset(); }
 
-    void rememberedCodeSignsInAtNextStartUntilSignOut() {
+    void rememberedCodeSignsInAtNextStartUntilSignOut()
+    {
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QVERIFY(rememberSwitch()->isChecked()); // on by default
@@ -223,7 +238,8 @@ private Q_SLOTS:
         QVERIFY(!m_app->user().isSignedIn());
     }
 
-    void signInWithoutRememberingKeepsTheEarlierCode() {
+    void signInWithoutRememberingKeepsTheEarlierCode()
+    {
         setStoredValue(Cryptography::encryptAES(mercado));
         // The remembered code is refused once at start: the login screen, code kept.
         m_server->scriptNext(pointOfSalePath, jsonAnswer(503, R"({"message":"Manutenção"})"));
@@ -243,7 +259,8 @@ private Q_SLOTS:
         QCOMPARE(m_app->user().tradeName.value_or(QString()), QStringLiteral("Mercadinho São João"));
     }
 
-    void refusedSignInShowsWhyAndKeepsTheForm_data() {
+    void refusedSignInShowsWhyAndKeepsTheForm_data()
+    {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("scripted");
         QTest::addColumn<int>("status");
@@ -264,11 +281,11 @@ private Q_SLOTS:
         QTest::newRow("200 with no body") << padaria << true << 200 << QByteArray() << generic;
         QTest::newRow("200 with a name of the wrong type")
             << padaria << true << 200 << QByteArray(R"({"point_of_sales_name":7})") << generic;
-        QTest::newRow("server error without a message")
-            << padaria << true << 500 << QByteArray("{}") << generic;
+        QTest::newRow("server error without a message") << padaria << true << 500 << QByteArray("{}") << generic;
     }
 
-    void refusedSignInShowsWhyAndKeepsTheForm() {
+    void refusedSignInShowsWhyAndKeepsTheForm()
+    {
         QFETCH(QString, code);
         QFETCH(bool, scripted);
         QFETCH(int, status);
@@ -296,7 +313,8 @@ private Q_SLOTS:
         QVERIFY(!rememberSwitch()->isChecked());
     }
 
-    void unreachableServerIsReported() {
+    void unreachableServerIsReported()
+    {
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         // The server goes away: its port is closed.
@@ -307,8 +325,7 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             closedPort = probe.serverPort();
         }
-        ServerSettings::setCurrent(
-            {QStringLiteral("127.0.0.1:%1").arg(closedPort), live.extraCaCertificates});
+        ServerSettings::setCurrent({QStringLiteral("127.0.0.1:%1").arg(closedPort), live.extraCaCertificates});
         QVERIFY(signInByHand(padaria, true));
         QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
         ServerSettings::setCurrent(live);
@@ -318,7 +335,8 @@ private Q_SLOTS:
         QCOMPARE(storedValue(), std::nullopt);
     }
 
-    void enterInTheFieldSignsIn() {
+    void enterInTheFieldSignsIn()
+    {
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QTest::keyClicks(codeInput(), mercado);
@@ -327,7 +345,8 @@ private Q_SLOTS:
         QVERIFY(m_app->user().accessCode == mercado);
     }
 
-    void codeThatCannotBeRememberedFailsTheSignIn() {
+    void codeThatCannotBeRememberedFailsTheSignIn()
+    {
         auto store = std::make_unique<RefusingStore>();
         store->refuseWrites = true;
         RefusingStore *disk = store.get();
@@ -352,7 +371,8 @@ private Q_SLOTS:
         QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
     }
 
-    void signOutThatCannotForgetTheCodeSaysSo() {
+    void signOutThatCannotForgetTheCodeSaysSo()
+    {
         auto store = std::make_unique<RefusingStore>();
         store->refuseRemovals = true;
         m_app = startApp(std::move(store));
@@ -367,11 +387,11 @@ private Q_SLOTS:
         QVERIFY(!nav().isOverlayOpen());
         QVERIFY(!m_app->user().isSignedIn());
         QCOMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao sair!"));
-        QCOMPARE(dialogText("alertSubtitle"),
-                 QStringLiteral("Não foi possível apagar o código de acesso lembrado."));
+        QCOMPARE(dialogText("alertSubtitle"), QStringLiteral("Não foi possível apagar o código de acesso lembrado."));
     }
 
-    void automaticSignInRefusals_data() {
+    void automaticSignInRefusals_data()
+    {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("scriptedBody");
         QTest::newRow("200 with a message")
@@ -384,7 +404,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QByteArray();
     }
 
-    void automaticSignInRefusals() {
+    void automaticSignInRefusals()
+    {
         QFETCH(QString, stored);
         QFETCH(QByteArray, scriptedBody);
         setStoredValue(stored);
@@ -398,7 +419,8 @@ private Q_SLOTS:
         QVERIFY(storedValue() == stored);
     }
 
-    void cleanupTestCase() {
+    void cleanupTestCase()
+    {
         m_app.reset();
         m_server.reset();
         std::fflush(stderr);

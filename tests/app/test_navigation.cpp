@@ -21,14 +21,16 @@ QWidget *page(const QString &name)
 QList<RouteDefinition> table()
 {
     auto simple = [](const QString &name) {
-        return RouteDefinition{name, [name](const RouteContext &c) {
+        return RouteDefinition{name,
+                               [name](const RouteContext &c) {
                                    QWidget *w = page(name);
                                    w->setProperty("arg", c.argument);
                                    if (auto *probe = c.scope->find<Probe>())
                                        w->setProperty("probe", QVariant::fromValue<QObject *>(probe));
                                    return w;
                                },
-                               {}, {}};
+                               {},
+                               {}};
     };
     QList<RouteDefinition> routes{simple(QStringLiteral("/first")), simple(QStringLiteral("/a")),
                                   simple(QStringLiteral("/b"))};
@@ -134,7 +136,8 @@ private Q_SLOTS:
         m_nav->offAllNamed(QStringLiteral("/a"));
         m_nav->openDialog(card(100, 100), {});
         QVERIFY(!m_nav->isOverlayOpen());
-        auto *loading = m_nav->openDialog(card(100, 100), DialogOptions{.dismissible = false, .navigationOverlay = true});
+        auto *loading =
+            m_nav->openDialog(card(100, 100), DialogOptions{.dismissible = false, .navigationOverlay = true});
         QSignalSpy closed(loading, &DialogOverlay::closed);
         QVERIFY(m_nav->isOverlayOpen());
         m_nav->offAllNamed(QStringLiteral("/b"));

@@ -182,8 +182,8 @@ private Q_SLOTS:
             QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
 
             // The client reaches it over verified TLS.
-            const ResultMap answer = QCoro::waitFor(
-                implementAuthToLogin({{QStringLiteral("access_code"), QStringLiteral("PADARIA123")}}));
+            const ResultMap answer =
+                QCoro::waitFor(implementAuthToLogin({{QStringLiteral("access_code"), QStringLiteral("PADARIA123")}}));
             QVERIFY(answer.success());
         }
         // The next root is not pointed at the stopped sandbox.

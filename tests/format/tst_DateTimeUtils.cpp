@@ -17,12 +17,14 @@ private Q_SLOTS:
     void invalidDateTimeThrows();
 };
 
-void TestDateTimeUtils::initTestCase() {
+void TestDateTimeUtils::initTestCase()
+{
     // The names must be Portuguese whatever the process runs with.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void TestDateTimeUtils::dateTimeInFull_data() {
+void TestDateTimeUtils::dateTimeInFull_data()
+{
     QTest::addColumn<QDateTime>("dateTime");
     QTest::addColumn<QString>("expected");
 
@@ -41,29 +43,32 @@ void TestDateTimeUtils::dateTimeInFull_data() {
                                   << "domingo, 2 de junho de 2024 - 07:15";
 }
 
-void TestDateTimeUtils::dateTimeInFull() {
+void TestDateTimeUtils::dateTimeInFull()
+{
     QFETCH(QDateTime, dateTime);
     QFETCH(QString, expected);
     QCOMPARE(DateTimeUtils::dateTimeInFull(dateTime), expected);
 }
 
-void TestDateTimeUtils::toDate_data() {
+void TestDateTimeUtils::toDate_data()
+{
     QTest::addColumn<QDateTime>("dateTime");
     QTest::addColumn<QString>("expected");
     QTest::newRow("padded day and month") << QDateTime(QDate(2025, 3, 5), QTime(10, 0)) << "05/03/2025";
     QTest::newRow("end of year") << QDateTime(QDate(2024, 12, 31), QTime(23, 59)) << "31/12/2024";
-    QTest::newRow("utc keeps its own date")
-        << QDateTime(QDate(2024, 12, 31), QTime(23, 59), Qt::UTC) << "31/12/2024";
+    QTest::newRow("utc keeps its own date") << QDateTime(QDate(2024, 12, 31), QTime(23, 59), Qt::UTC) << "31/12/2024";
     QTest::newRow("three-digit year") << QDateTime(QDate(999, 1, 2), QTime(0, 0)) << "02/01/999";
 }
 
-void TestDateTimeUtils::toDate() {
+void TestDateTimeUtils::toDate()
+{
     QFETCH(QDateTime, dateTime);
     QFETCH(QString, expected);
     QCOMPARE(DateTimeUtils::toDate(dateTime), expected);
 }
 
-void TestDateTimeUtils::invalidDateTimeThrows() {
+void TestDateTimeUtils::invalidDateTimeThrows()
+{
     QVERIFY_THROWS_EXCEPTION(DataError, DateTimeUtils::dateTimeInFull(QDateTime()));
     QVERIFY_THROWS_EXCEPTION(DataError, DateTimeUtils::toDate(QDateTime()));
 }

@@ -19,7 +19,8 @@ private Q_SLOTS:
     void removerCaracteres();
 };
 
-void TestMoney::getFormatedMoney_data() {
+void TestMoney::getFormatedMoney_data()
+{
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
 
@@ -85,13 +86,15 @@ void TestMoney::getFormatedMoney_data() {
                                          << "-R$ ∞";
 }
 
-void TestMoney::getFormatedMoney() {
+void TestMoney::getFormatedMoney()
+{
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(WordFormat::getFormatedMoney(input), expected);
 }
 
-void TestMoney::getFormatedMoneyRejectsNonNumbers_data() {
+void TestMoney::getFormatedMoneyRejectsNonNumbers_data()
+{
     QTest::addColumn<QString>("input");
     QTest::newRow("empty") << "";
     QTest::newRow("blank") << "   ";
@@ -107,12 +110,14 @@ void TestMoney::getFormatedMoneyRejectsNonNumbers_data() {
     QTest::newRow("lower-case nan") << "nan";
 }
 
-void TestMoney::getFormatedMoneyRejectsNonNumbers() {
+void TestMoney::getFormatedMoneyRejectsNonNumbers()
+{
     QFETCH(QString, input);
     QVERIFY_THROWS_EXCEPTION(DataError, WordFormat::getFormatedMoney(input));
 }
 
-void TestMoney::firstUpperCase_data() {
+void TestMoney::firstUpperCase_data()
+{
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
     QTest::newRow("long date") << "sexta-feira, 13 de dezembro de 2024 - 14:05"
@@ -129,28 +134,29 @@ void TestMoney::firstUpperCase_data() {
                                  << "1 de março";
 }
 
-void TestMoney::firstUpperCase() {
+void TestMoney::firstUpperCase()
+{
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(WordFormat::firstUpperCase(input), expected);
 }
 
-void TestMoney::firstUpperCaseOfEmptyTextThrows() {
+void TestMoney::firstUpperCaseOfEmptyTextThrows()
+{
     QVERIFY_THROWS_EXCEPTION(DataError, WordFormat::firstUpperCase(QString()));
 }
 
-void TestMoney::removerCaracteres_data() {
+void TestMoney::removerCaracteres_data()
+{
     const QChar nbsp(0x00A0);
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
     QTest::newRow("ordinary space") << "R$ 1.234,56"
                                     << "1234,56";
-    QTest::newRow("no-break space") << QString(QStringLiteral("R$") + nbsp + QStringLiteral("1.234,56"))
-                                    << "1234,56";
+    QTest::newRow("no-break space") << QString(QStringLiteral("R$") + nbsp + QStringLiteral("1.234,56")) << "1234,56";
     QTest::newRow("ten reais") << "R$ 10,00"
                                << "10,00";
-    QTest::newRow("negative mask") << QString(QStringLiteral("-R$") + nbsp + QStringLiteral("5,00"))
-                                   << "5,00";
+    QTest::newRow("negative mask") << QString(QStringLiteral("-R$") + nbsp + QStringLiteral("5,00")) << "5,00";
     QTest::newRow("phone-like") << "+55 (11) 9876-5432"
                                 << "551198765432";
     QTest::newRow("date") << "05/03/2025"
@@ -161,7 +167,8 @@ void TestMoney::removerCaracteres_data() {
                            << "";
 }
 
-void TestMoney::removerCaracteres() {
+void TestMoney::removerCaracteres()
+{
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(RemoveMasks::removerCaracteres(input), expected);

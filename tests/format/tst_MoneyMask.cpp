@@ -6,13 +6,15 @@
 namespace {
 
 // The mask's text: "R$", a no-break space, then the amount.
-QString masked(const QString &amount, bool negative = false) {
+QString masked(const QString &amount, bool negative = false)
+{
     return (negative ? QStringLiteral("-R$") : QStringLiteral("R$")) + QChar(0x00A0) + amount;
 }
 
 // Types `keys` into `field` one by one: "<" is Backspace, "^" is Home, "~" selects all,
 // anything else is typed as text. Returns the field's text after each key.
-QStringList type(QLineEdit *field, const QString &keys) {
+QStringList type(QLineEdit *field, const QString &keys)
+{
     QStringList seen;
     for (const QChar key : keys) {
         if (key == QLatin1Char('<'))
@@ -24,8 +26,7 @@ QStringList type(QLineEdit *field, const QString &keys) {
         else
             QTest::keyClicks(field, QString(key));
         seen << field->text();
-        if (field->cursorPosition() != field->text().size() && key != QLatin1Char('^') &&
-            key != QLatin1Char('~'))
+        if (field->cursorPosition() != field->text().size() && key != QLatin1Char('^') && key != QLatin1Char('~'))
             seen << QStringLiteral("cursor not at the end");
     }
     return seen;
@@ -45,7 +46,8 @@ private Q_SLOTS:
     void programmaticTextIsNotMasked();
 };
 
-void TestMoneyMask::format_data() {
+void TestMoneyMask::format_data()
+{
     QTest::addColumn<QString>("oldText");
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("expected");
@@ -95,7 +97,8 @@ void TestMoneyMask::format_data() {
                                         << "";
 }
 
-void TestMoneyMask::format() {
+void TestMoneyMask::format()
+{
     QFETCH(QString, oldText);
     QFETCH(QString, newText);
     QFETCH(QString, expected);
@@ -105,12 +108,12 @@ void TestMoneyMask::format() {
     QCOMPARE(result.cursor, int(expected.size()));
 }
 
-void TestMoneyMask::typing_data() {
+void TestMoneyMask::typing_data()
+{
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("1234") << "1234"
-                          << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("12,34")};
+    QTest::newRow("1234") << "1234" << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("12,34")};
     QTest::newRow("letters change nothing")
         << "1a2b" << QStringList{masked("0,01"), masked("0,01"), masked("0,12"), masked("0,12")};
     QTest::newRow("thousands then backspace")
@@ -123,12 +126,13 @@ void TestMoneyMask::typing_data() {
         << "12^3" << QStringList{masked("0,01"), masked("0,12"), masked("0,12"), masked("30,12")};
     QTest::newRow("select all and delete")
         << "123~<" << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("1,23"), ""};
-    QTest::newRow("select all and type")
-        << "123~9"
-        << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("1,23"), masked("0,09")};
+    QTest::newRow("select all and type") << "123~9"
+                                         << QStringList{masked("0,01"), masked("0,12"), masked("1,23"), masked("1,23"),
+                                                        masked("0,09")};
 }
 
-void TestMoneyMask::typing() {
+void TestMoneyMask::typing()
+{
     QFETCH(QString, keys);
     QFETCH(QStringList, expected);
     QLineEdit field;
@@ -137,7 +141,8 @@ void TestMoneyMask::typing() {
     QCOMPARE(type(&field, keys), expected);
 }
 
-void TestMoneyMask::sharedBetweenFields() {
+void TestMoneyMask::sharedBetweenFields()
+{
     // "Mínimo" and "Máximo" share the one mask; edits of one must not leak into the other.
     QLineEdit minimum;
     QLineEdit maximum;
@@ -153,7 +158,8 @@ void TestMoneyMask::sharedBetweenFields() {
     QCOMPARE(maximum.text(), masked("9,99"));
 }
 
-void TestMoneyMask::programmaticTextIsNotMasked() {
+void TestMoneyMask::programmaticTextIsNotMasked()
+{
     // Re-showing a stored bound sets the text directly; the next keystroke masks it.
     QLineEdit field;
     valueMask().attachTo(&field);

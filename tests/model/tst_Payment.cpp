@@ -7,7 +7,8 @@
 
 namespace {
 
-QJsonObject json(const char *text) {
+QJsonObject json(const char *text)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
     if (error.error != QJsonParseError::NoError)
@@ -34,12 +35,14 @@ private Q_SLOTS:
     void travelsInAVariant();
 };
 
-void TestPayment::initTestCase() {
+void TestPayment::initTestCase()
+{
     // Far from UTC, so a local date-time and a UTC one of the same wall time differ.
     qputenv("TZ", "America/Sao_Paulo");
 }
 
-void TestPayment::fullTransaction() {
+void TestPayment::fullTransaction()
+{
     const Payment payment = Payment::setPaymentModel(json(R"({
         "payment_id": 17, "transaction_reference": "99", "qr_code_base64": "iVBORw0KGgo=",
         "link_payment": "00020126...6304ABCD", "payment_status": "approved", "price": 1234.5,
@@ -49,16 +52,16 @@ void TestPayment::fullTransaction() {
     QCOMPARE(payment.linkPayment, std::optional<QString>(QStringLiteral("00020126...6304ABCD")));
     QCOMPARE(payment.status, std::optional<QString>(QStringLiteral("approved")));
     QCOMPARE(payment.value, std::optional<QString>(QStringLiteral("R$ 1.234,50")));
-    QCOMPARE(payment.createdAt,
-             std::optional<QDateTime>(QDateTime(QDate(2023, 5, 4), QTime(13, 20), Qt::UTC)));
+    QCOMPARE(payment.createdAt, std::optional<QDateTime>(QDateTime(QDate(2023, 5, 4), QTime(13, 20), Qt::UTC)));
 
-    const Payment sparse = Payment::setPaymentModel(json(
-        R"({"transaction_reference": "5", "price": "1", "qr_code_base64": null, "payment_status": null})"));
+    const Payment sparse = Payment::setPaymentModel(
+        json(R"({"transaction_reference": "5", "price": "1", "qr_code_base64": null, "payment_status": null})"));
     QVERIFY(!sparse.qrCodeBase64 && !sparse.linkPayment && !sparse.status && !sparse.createdAt);
     QCOMPARE(sparse.value, std::optional<QString>(QStringLiteral("R$ 1,00")));
 }
 
-void TestPayment::id_data() {
+void TestPayment::id_data()
+{
     QTest::addColumn<QString>("transaction");
     QTest::addColumn<qint64>("expected");
     QTest::newRow("payment_id wins") << R"({"payment_id": 17, "transaction_reference": "99", "price": 1})"
@@ -73,14 +76,15 @@ void TestPayment::id_data() {
     QTest::newRow("leading zeros") << R"({"transaction_reference": "0042", "price": 1})" << qint64(42);
 }
 
-void TestPayment::id() {
+void TestPayment::id()
+{
     QFETCH(QString, transaction);
     QFETCH(qint64, expected);
-    QCOMPARE(Payment::setPaymentModel(json(transaction.toUtf8().constData())).id,
-             std::optional<qint64>(expected));
+    QCOMPARE(Payment::setPaymentModel(json(transaction.toUtf8().constData())).id, std::optional<qint64>(expected));
 }
 
-void TestPayment::price_data() {
+void TestPayment::price_data()
+{
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("expected");
     QTest::newRow("integer") << "1500"
@@ -99,15 +103,16 @@ void TestPayment::price_data() {
                            << "R$ 0,99";
 }
 
-void TestPayment::price() {
+void TestPayment::price()
+{
     QFETCH(QString, price);
     QFETCH(QString, expected);
     const QString transaction = QStringLiteral(R"({"payment_id": 1, "price": %1})").arg(price);
-    QCOMPARE(Payment::setPaymentModel(json(transaction.toUtf8().constData())).value,
-             std::optional<QString>(expected));
+    QCOMPARE(Payment::setPaymentModel(json(transaction.toUtf8().constData())).value, std::optional<QString>(expected));
 }
 
-void TestPayment::createdAt_data() {
+void TestPayment::createdAt_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("expected");
     QTest::newRow("space, no zone: local")
@@ -116,8 +121,8 @@ void TestPayment::createdAt_data() {
         << "2023-05-04T13:20:00.000000Z" << QDateTime(QDate(2023, 5, 4), QTime(13, 20), Qt::UTC);
     QTest::newRow("date alone: local midnight")
         << "2023-05-04" << QDateTime(QDate(2023, 5, 4), QTime(0, 0), Qt::LocalTime);
-    QTest::newRow("T without seconds")
-        << "2023-05-04T13:20" << QDateTime(QDate(2023, 5, 4), QTime(13, 20), Qt::LocalTime);
+    QTest::newRow("T without seconds") << "2023-05-04T13:20"
+                                       << QDateTime(QDate(2023, 5, 4), QTime(13, 20), Qt::LocalTime);
     QTest::newRow("long fraction kept to the millisecond")
         << "2023-05-04T13:20:00.123456789Z" << QDateTime(QDate(2023, 5, 4), QTime(13, 20, 0, 123), Qt::UTC);
     QTest::newRow("short fraction") << "2023-05-04T13:20:00.5Z"
@@ -128,13 +133,13 @@ void TestPayment::createdAt_data() {
         << "2023-05-04T01:00:00+05:30" << QDateTime(QDate(2023, 5, 3), QTime(19, 30), Qt::UTC);
     QTest::newRow("offset without colon")
         << "2023-05-04 13:20:00+0100" << QDateTime(QDate(2023, 5, 4), QTime(12, 20), Qt::UTC);
-    QTest::newRow("offset hours only")
-        << "2023-05-04T13:20:00+02" << QDateTime(QDate(2023, 5, 4), QTime(11, 20), Qt::UTC);
-    QTest::newRow("compact form") << "20230504T132000Z"
-                                  << QDateTime(QDate(2023, 5, 4), QTime(13, 20), Qt::UTC);
+    QTest::newRow("offset hours only") << "2023-05-04T13:20:00+02"
+                                       << QDateTime(QDate(2023, 5, 4), QTime(11, 20), Qt::UTC);
+    QTest::newRow("compact form") << "20230504T132000Z" << QDateTime(QDate(2023, 5, 4), QTime(13, 20), Qt::UTC);
 }
 
-void TestPayment::createdAt() {
+void TestPayment::createdAt()
+{
     QFETCH(QString, text);
     QFETCH(QDateTime, expected);
     QJsonObject transaction{{"payment_id", 1}, {"price", 1}, {"created_at", text}};
@@ -145,7 +150,8 @@ void TestPayment::createdAt() {
     QCOMPARE(parsed->timeSpec(), expected.timeSpec());
 }
 
-void TestPayment::wrongTypesThrow_data() {
+void TestPayment::wrongTypesThrow_data()
+{
     QTest::addColumn<QString>("transaction");
     QTest::newRow("payment_id as text") << R"({"payment_id": "17", "price": 1})";
     QTest::newRow("payment_id fractional") << R"({"payment_id": 17.5, "price": 1})";
@@ -156,8 +162,7 @@ void TestPayment::wrongTypesThrow_data() {
     QTest::newRow("reference with letters") << R"({"transaction_reference": "12a", "price": 1})";
     QTest::newRow("reference empty") << R"({"transaction_reference": "", "price": 1})";
     QTest::newRow("reference signed") << R"({"transaction_reference": "-5", "price": 1})";
-    QTest::newRow("reference too large")
-        << R"({"transaction_reference": "99999999999999999999", "price": 1})";
+    QTest::newRow("reference too large") << R"({"transaction_reference": "99999999999999999999", "price": 1})";
     QTest::newRow("qr code as number") << R"({"payment_id": 1, "price": 1, "qr_code_base64": 5})";
     QTest::newRow("link as object") << R"({"payment_id": 1, "price": 1, "link_payment": {}})";
     QTest::newRow("status as array") << R"({"payment_id": 1, "price": 1, "payment_status": ["approved"]})";
@@ -169,16 +174,14 @@ void TestPayment::wrongTypesThrow_data() {
     QTest::newRow("created_at a word") << R"({"payment_id": 1, "price": 1, "created_at": "ontem"})";
     QTest::newRow("created_at a number") << R"({"payment_id": 1, "price": 1, "created_at": 1683206400})";
     QTest::newRow("created_at month 13") << R"({"payment_id": 1, "price": 1, "created_at": "2023-13-01"})";
-    QTest::newRow("created_at 30 February")
-        << R"({"payment_id": 1, "price": 1, "created_at": "2023-02-30 10:00"})";
-    QTest::newRow("created_at hour 25")
-        << R"({"payment_id": 1, "price": 1, "created_at": "2023-05-04T25:00:00"})";
-    QTest::newRow("created_at trailing text")
-        << R"({"payment_id": 1, "price": 1, "created_at": "2023-05-04 ontem"})";
+    QTest::newRow("created_at 30 February") << R"({"payment_id": 1, "price": 1, "created_at": "2023-02-30 10:00"})";
+    QTest::newRow("created_at hour 25") << R"({"payment_id": 1, "price": 1, "created_at": "2023-05-04T25:00:00"})";
+    QTest::newRow("created_at trailing text") << R"({"payment_id": 1, "price": 1, "created_at": "2023-05-04 ontem"})";
     QTest::newRow("created_at empty") << R"({"payment_id": 1, "price": 1, "created_at": ""})";
 }
 
-void TestPayment::wrongTypesThrow() {
+void TestPayment::wrongTypesThrow()
+{
     QFETCH(QString, transaction);
     const QJsonObject data = json(transaction.toUtf8().constData());
     try {
@@ -189,7 +192,8 @@ void TestPayment::wrongTypesThrow() {
     }
 }
 
-void TestPayment::travelsInAVariant() {
+void TestPayment::travelsInAVariant()
+{
     Payment payment;
     payment.value = QStringLiteral("R$ 12,34");
     payment.id = 3;

@@ -15,12 +15,13 @@ private Q_SLOTS:
     void logoutKeepsTheVersion();
 };
 
-void TestUser::setUserData() {
+void TestUser::setUserData()
+{
     User user;
     user.appVersion = QStringLiteral("1.0.0");
-    user.setUserData(QStringLiteral("abc 123"), QJsonObject{{"point_of_sales_name", "Loja Centro"},
-                                                            {"customer_logo", QJsonValue::Null},
-                                                            {"extra", 1}});
+    user.setUserData(
+        QStringLiteral("abc 123"),
+        QJsonObject{{"point_of_sales_name", "Loja Centro"}, {"customer_logo", QJsonValue::Null}, {"extra", 1}});
     QCOMPARE(user.accessCode, std::optional<QString>(QStringLiteral("abc 123")));
     QCOMPARE(user.posName, std::optional<QString>(QStringLiteral("Loja Centro")));
     QVERIFY(!user.tradeName); // key missing
@@ -29,7 +30,8 @@ void TestUser::setUserData() {
     QVERIFY(user.isSignedIn());
 }
 
-void TestUser::wrongTypesThrowAndKeepTheRecord_data() {
+void TestUser::wrongTypesThrowAndKeepTheRecord_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<QJsonValue>("value");
     QTest::newRow("name as number") << "point_of_sales_name" << QJsonValue(12);
@@ -38,7 +40,8 @@ void TestUser::wrongTypesThrowAndKeepTheRecord_data() {
     QTest::newRow("logo as array") << "customer_logo" << QJsonValue(QJsonArray{"x"});
 }
 
-void TestUser::wrongTypesThrowAndKeepTheRecord() {
+void TestUser::wrongTypesThrowAndKeepTheRecord()
+{
     QFETCH(QString, key);
     QFETCH(QJsonValue, value);
     User user;
@@ -51,12 +54,12 @@ void TestUser::wrongTypesThrowAndKeepTheRecord() {
     QCOMPARE(user.posName, std::optional<QString>(QStringLiteral("Antiga")));
 }
 
-void TestUser::logoutKeepsTheVersion() {
+void TestUser::logoutKeepsTheVersion()
+{
     User user;
     user.appVersion = QStringLiteral("2.1.0");
-    user.setUserData(
-        QStringLiteral("c"),
-        QJsonObject{{"point_of_sales_name", "a"}, {"fantasy_name", "b"}, {"customer_logo", "c"}});
+    user.setUserData(QStringLiteral("c"),
+                     QJsonObject{{"point_of_sales_name", "a"}, {"fantasy_name", "b"}, {"customer_logo", "c"}});
     user.setUserLogout();
     QVERIFY(!user.accessCode && !user.posName && !user.tradeName && !user.logoUrl);
     QVERIFY(!user.isSignedIn());

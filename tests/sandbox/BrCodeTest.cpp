@@ -21,13 +21,15 @@ const QByteArray PublishedExample = "00020126580014br.gov.bcb.pix0136123e4567-e1
 class BrCodeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void crcOfTheStandardCheckString() {
+    void crcOfTheStandardCheckString()
+    {
         // CRC-16/CCITT-FALSE check value.
         QCOMPARE(BrCode::crc16("123456789"), quint16(0x29B1));
         QCOMPARE(BrCode::crcText("123456789"), QByteArray("29B1"));
     }
 
-    void buildsThePublishedStaticExample() {
+    void buildsThePublishedStaticExample()
+    {
         BrCodeFields fields;
         fields.pixKey = QStringLiteral("123e4567-e12b-12d1-a456-426655440000");
         fields.merchantName = QStringLiteral("Fulano de Tal");
@@ -41,7 +43,8 @@ private Q_SLOTS:
 
     // Expected payloads were worked out by hand field by field and their CRCs checked with an
     // independent CRC-16/CCITT-FALSE implementation.
-    void buildsHandCheckedPayloads_data() {
+    void buildsHandCheckedPayloads_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("city");
@@ -52,8 +55,8 @@ private Q_SLOTS:
 
         const int single = int(BrCodeFields::Initiation::SingleUse);
         QTest::newRow("one centavo, accents and ampersand")
-            << "pix@cafeepao.com.br" << QStringLiteral("Café & Pão") << "Belo Horizonte" << qint64(1)
-            << "TARVO1" << single
+            << "pix@cafeepao.com.br" << QStringLiteral("Café & Pão") << "Belo Horizonte" << qint64(1) << "TARVO1"
+            << single
             << QByteArray("00020101021226410014br.gov.bcb.pix0119pix@cafeepao.com.br52040000530398654040.01"
                           "5802BR5910Cafe & Pao6014Belo Horizonte62100506TARVO163041177");
         QTest::newRow("limit amount, spaces collapsed")
@@ -62,21 +65,20 @@ private Q_SLOTS:
             << QByteArray("00020101021226360014br.gov.bcb.pix0114+55619123456785204000053039865409100000.00"
                           "5802BR5918Sao Joao Acao Ltda6008Brasilia62100506A1b2C36304F95D");
         QTest::newRow("name and city cut, longest txid, reusable")
-            << "7d9f0335-8dcc-4054-9bf9-0dbd61d36906"
-            << QStringLiteral("Mercadinho São João Comércio de Alimentos")
+            << "7d9f0335-8dcc-4054-9bf9-0dbd61d36906" << QStringLiteral("Mercadinho São João Comércio de Alimentos")
             << QStringLiteral("São José dos Campos") << qint64(123456) << "ABCDEFGHIJKLMNOPQRSTUVWXY"
             << int(BrCodeFields::Initiation::Reusable)
-            << QByteArray(
-                   "00020101021126580014br.gov.bcb.pix01367d9f0335-8dcc-4054-9bf9-0dbd61d36906520400005303986"
-                   "54071234.565802BR5925Mercadinho Sao Joao Comer6015Sao Jose dos Ca"
-                   "62290525ABCDEFGHIJKLMNOPQRSTUVWXY6304625D");
+            << QByteArray("00020101021126580014br.gov.bcb.pix01367d9f0335-8dcc-4054-9bf9-0dbd61d36906520400005303986"
+                          "54071234.565802BR5925Mercadinho Sao Joao Comer6015Sao Jose dos Ca"
+                          "62290525ABCDEFGHIJKLMNOPQRSTUVWXY6304625D");
         QTest::newRow("CRC with a leading zero")
-            << "12345678000195" << QStringLiteral("Feira da Praça") << QStringLiteral("Florianópolis")
-            << qint64(250) << "T1" << single
+            << "12345678000195" << QStringLiteral("Feira da Praça") << QStringLiteral("Florianópolis") << qint64(250)
+            << "T1" << single
             << QByteArray("00020101021226360014br.gov.bcb.pix01141234567800019552040000530398654042.505802BR"
                           "5914Feira da Praca6013Florianopolis62060502T163040378");
     }
-    void buildsHandCheckedPayloads() {
+    void buildsHandCheckedPayloads()
+    {
         QFETCH(QString, key);
         QFETCH(QString, name);
         QFETCH(QString, city);
@@ -92,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(BrCode::hasValidCrc(*payload));
     }
 
-    void refusesFieldsThatCannotBeEncoded_data() {
+    void refusesFieldsThatCannotBeEncoded_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("city");
@@ -123,19 +126,20 @@ private Q_SLOTS:
         QTest::newRow("empty city") << key << "Loja"
                                     << " " << qint64(100) << "T1";
     }
-    void refusesFieldsThatCannotBeEncoded() {
+    void refusesFieldsThatCannotBeEncoded()
+    {
         QFETCH(QString, key);
         QFETCH(QString, name);
         QFETCH(QString, city);
         QFETCH(qint64, centavos);
         QFETCH(QString, txid);
         QString error;
-        QVERIFY(
-            !BrCode::build({key, name, city, centavos, txid, BrCodeFields::Initiation::SingleUse}, &error));
+        QVERIFY(!BrCode::build({key, name, city, centavos, txid, BrCodeFields::Initiation::SingleUse}, &error));
         QVERIFY(!error.isEmpty());
     }
 
-    void keysAtTheLengthLimitStillFit() {
+    void keysAtTheLengthLimitStillFit()
+    {
         BrCodeFields fields{QString(77, QLatin1Char('k')), QStringLiteral("Loja"),
                             QStringLiteral("Recife"),      100,
                             QStringLiteral("T1"),          BrCodeFields::Initiation::SingleUse};
@@ -146,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(top->value("26").size(), 99);
     }
 
-    void checksCrcAndStructure() {
+    void checksCrcAndStructure()
+    {
         QVERIFY(BrCode::hasValidCrc(PublishedExample));
         QByteArray altered = PublishedExample;
         altered[40] = 'X';
@@ -164,15 +169,17 @@ private Q_SLOTS:
         QVERIFY(!BrCode::topLevelFields("0002015x04abcd")); // id not digits
     }
 
-    void qrPictureDecodesToTheSameCode_data() {
+    void qrPictureDecodesToTheSameCode_data()
+    {
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("published example") << PublishedExample;
-        QTest::newRow("dynamic charge")
-            << QByteArray("00020101021226410014br.gov.bcb.pix0119pix@cafeepao.com.br52040000530398654040.01"
-                          "5802BR5910Cafe & Pao6014Belo Horizonte62100506TARVO163041177");
+        QTest::newRow("dynamic charge") << QByteArray(
+            "00020101021226410014br.gov.bcb.pix0119pix@cafeepao.com.br52040000530398654040.01"
+            "5802BR5910Cafe & Pao6014Belo Horizonte62100506TARVO163041177");
         QTest::newRow("UTF-8 text") << QStringLiteral("café & pão+1=2").toUtf8();
     }
-    void qrPictureDecodesToTheSameCode() {
+    void qrPictureDecodesToTheSameCode()
+    {
         QFETCH(QByteArray, text);
         const QByteArray png = QrImage::png(text);
         QVERIFY(png.startsWith("\x89PNG"));
@@ -185,7 +192,8 @@ private Q_SLOTS:
         QCOMPARE(*decoded, text);
     }
 
-    void decodeFindsNothingInOtherPictures() {
+    void decodeFindsNothingInOtherPictures()
+    {
         QImage blank(120, 120, QImage::Format_RGB32);
         blank.fill(Qt::white);
         QByteArray png;

@@ -32,7 +32,8 @@ const QString Cafe = QStringLiteral("café & pão+1=2");
 const QString Feira = QStringLiteral("FEIRA789");
 
 // Form encoding as the app's client writes a query component: UTF-8 percent-encoding, space as "+".
-QByteArray formEncode(const QString &text) {
+QByteArray formEncode(const QString &text)
+{
     return QUrl::toPercentEncoding(text).replace("%20", "+");
 }
 
@@ -50,15 +51,16 @@ struct Answer {
 // A client that trusts exactly the sandbox's certificate, as the app does.
 class Client {
 public:
-    explicit Client(const QSslCertificate &trusted, bool trust = true) {
+    explicit Client(const QSslCertificate &trusted, bool trust = true)
+    {
         m_ssl = QSslConfiguration::defaultConfiguration();
         if (trust)
             m_ssl.setCaCertificates({trusted});
     }
 
     QNetworkReply *start(const QUrl &base, const QByteArray &method, const QByteArray &pathAndQuery,
-                         const QByteArray &body = {},
-                         const QList<QPair<QByteArray, QByteArray>> &headers = {}) {
+                         const QByteArray &body = {}, const QList<QPair<QByteArray, QByteArray>> &headers = {})
+    {
         QNetworkRequest request(QUrl::fromEncoded(base.toEncoded() + pathAndQuery, QUrl::StrictMode));
         request.setSslConfiguration(m_ssl);
         request.setRawHeader("Accept", "application/json");
@@ -67,7 +69,8 @@ public:
         return m_nam.sendCustomRequest(request, method, body);
     }
 
-    static Answer finish(QNetworkReply *reply) {
+    static Answer finish(QNetworkReply *reply)
+    {
         if (!reply->isFinished()) {
             QSignalSpy done(reply, &QNetworkReply::finished);
             done.wait(20000);
@@ -83,8 +86,9 @@ public:
         return answer;
     }
 
-    Answer send(const QUrl &base, const QByteArray &method, const QByteArray &pathAndQuery,
-                const QByteArray &body = {}, const QList<QPair<QByteArray, QByteArray>> &headers = {}) {
+    Answer send(const QUrl &base, const QByteArray &method, const QByteArray &pathAndQuery, const QByteArray &body = {},
+                const QList<QPair<QByteArray, QByteArray>> &headers = {})
+    {
         return finish(start(base, method, pathAndQuery, body, headers));
     }
 
@@ -97,20 +101,23 @@ private:
 
 // An adjustable "now" for the server, readable from its thread.
 struct TestClock {
-    std::shared_ptr<std::atomic<qint64>> msecs = std::make_shared<std::atomic<qint64>>(
-        QDateTime(QDate(2023, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
-    std::function<QDateTime()> function() const {
+    std::shared_ptr<std::atomic<qint64>> msecs =
+        std::make_shared<std::atomic<qint64>>(QDateTime(QDate(2023, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    std::function<QDateTime()> function() const
+    {
         return [m = msecs] { return QDateTime::fromMSecsSinceEpoch(m->load(), Qt::UTC); };
     }
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(msecs->load(), Qt::UTC); }
     void advance(int seconds) { *msecs += qint64(seconds) * 1000; }
 };
 
-QJsonArray transactionsOf(const Answer &answer) {
+QJsonArray transactionsOf(const Answer &answer)
+{
     return answer.json().value(QStringLiteral("transactions")).toArray();
 }
 
-bool isPortugueseMessage(const QJsonObject &body) {
+bool isPortugueseMessage(const QJsonObject &body)
+{
     return body.value(QStringLiteral("message")).isString() &&
            !body.value(QStringLiteral("message")).toString().isEmpty();
 }
@@ -124,7 +131,8 @@ class SandboxServerTest : public QObject {
     std::unique_ptr<SandboxHost> m_host;
     std::unique_ptr<Client> m_client;
 
-    void startHost(SandboxOptions options = {}) {
+    void startHost(SandboxOptions options = {})
+    {
         m_client.reset();
         m_host.reset();
         m_clock = std::make_unique<TestClock>();
@@ -134,24 +142,23 @@ class SandboxServerTest : public QObject {
         QVERIFY(m_host->start());
         m_client = std::make_unique<Client>(m_host->certificate());
     }
-    Answer get(const QByteArray &pathAndQuery) {
-        return m_client->send(m_host->baseUrl(), "GET", pathAndQuery);
-    }
-    Answer post(const QByteArray &pathAndQuery) {
-        return m_client->send(m_host->baseUrl(), "POST", pathAndQuery);
-    }
-    Answer createCharge(const QByteArray &value, const QString &code = Padaria) {
+    Answer get(const QByteArray &pathAndQuery) { return m_client->send(m_host->baseUrl(), "GET", pathAndQuery); }
+    Answer post(const QByteArray &pathAndQuery) { return m_client->send(m_host->baseUrl(), "POST", pathAndQuery); }
+    Answer createCharge(const QByteArray &value, const QString &code = Padaria)
+    {
         return post("/api/pix-app?value=" + value + "&access_code=" + formEncode(code));
     }
 
 private Q_SLOTS:
     void init() { startHost(); }
-    void cleanup() {
+    void cleanup()
+    {
         m_client.reset();
         m_host.reset();
     }
 
-    void queryDecoding_data() {
+    void queryDecoding_data()
+    {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
@@ -174,7 +181,8 @@ private Q_SLOTS:
         QTest::newRow("stray percent kept") << QByteArray("c=100%") << "c"
                                             << "100%" << true;
     }
-    void queryDecoding() {
+    void queryDecoding()
+    {
         QFETCH(QByteArray, raw);
         QFETCH(QString, key);
         QFETCH(QString, expected);
@@ -185,7 +193,8 @@ private Q_SLOTS:
             QCOMPARE(*value, expected);
     }
 
-    void pointOfSaleAnswer() {
+    void pointOfSaleAnswer()
+    {
         const Answer answer = get("/api/get-point-of-sale?access_code=" + formEncode(Mercado));
         QCOMPARE(answer.error, QNetworkReply::NoError);
         QCOMPARE(answer.status, 200);
@@ -217,7 +226,8 @@ private Q_SLOTS:
 
     // The code "café & pão+1=2" only matches when "&", "+", "=", the space and the accents all
     // survive the trip.
-    void accessCodeWithReservedCharacters_data() {
+    void accessCodeWithReservedCharacters_data()
+    {
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("arrives"); // the query as recorded
@@ -234,7 +244,8 @@ private Q_SLOTS:
         const QByteArray latin1 = "access_code=caf%E9+%26+p%E3o%2B1%3D2";
         QTest::newRow("Latin-1 instead of UTF-8") << latin1 << 401 << latin1;
     }
-    void accessCodeWithReservedCharacters() {
+    void accessCodeWithReservedCharacters()
+    {
         QFETCH(QByteArray, query);
         QFETCH(int, status);
         QFETCH(QByteArray, arrives);
@@ -247,7 +258,8 @@ private Q_SLOTS:
         QCOMPARE(received.first().rawQuery, arrives);
     }
 
-    void seededHistoryHasEveryFormTheAppReads() {
+    void seededHistoryHasEveryFormTheAppReads()
+    {
         const Answer answer = get("/api/get-point-of-sale?access_code=" + formEncode(Padaria));
         QCOMPARE(answer.status, 200);
         const QJsonArray transactions = transactionsOf(answer);
@@ -326,7 +338,8 @@ private Q_SLOTS:
         QVERIFY(oldest >= now.addDays(-190));
     }
 
-    void generatedHistoryOfAnySize() {
+    void generatedHistoryOfAnySize()
+    {
         SandboxOptions options;
         options.generatedHistory = 250;
         startHost(options);
@@ -337,7 +350,8 @@ private Q_SLOTS:
         QVERIFY(transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Mercado))).isEmpty());
     }
 
-    void createChargeAndPayIt() {
+    void createChargeAndPayIt()
+    {
         const Answer first = createCharge("000150");
         QCOMPARE(first.status, 200);
         QCOMPARE(first.contentType, QByteArray("application/json; charset=utf-8"));
@@ -348,8 +362,7 @@ private Q_SLOTS:
         QCOMPARE(body.value("link_payment").toString(),
                  m_host->baseUrl().toString() + QStringLiteral("/pay/%1").arg(id));
 
-        const auto code =
-            QrImage::decode(QByteArray::fromBase64(body.value("qr_code_base64").toString().toLatin1()));
+        const auto code = QrImage::decode(QByteArray::fromBase64(body.value("qr_code_base64").toString().toLatin1()));
         QVERIFY(code);
         QVERIFY(BrCode::hasValidCrc(*code));
         const auto fields = BrCode::topLevelFields(*code);
@@ -386,13 +399,13 @@ private Q_SLOTS:
 
         // The C++ side pays the same way.
         QVERIFY(m_host->markPaid(second));
-        QCOMPARE(
-            get("/api/verify-transaction?payment_id=" + QByteArray::number(second)).json().value("status"),
-            QJsonValue(true));
+        QCOMPARE(get("/api/verify-transaction?payment_id=" + QByteArray::number(second)).json().value("status"),
+                 QJsonValue(true));
         QVERIFY(!m_host->markPaid(987654321));
     }
 
-    void payerPage() {
+    void payerPage()
+    {
         const qint64 id = createCharge("123456", Cafe).json().value("payment_id").toInteger();
         const QByteArray path = "/pay/" + QByteArray::number(id);
         const Answer page = get(path);
@@ -420,7 +433,8 @@ private Q_SLOTS:
         QVERIFY(!get("/pay/%3Cscript%3E").body.contains("<script>"));
     }
 
-    void autoPayFollowsTheInjectedClock() {
+    void autoPayFollowsTheInjectedClock()
+    {
         SandboxOptions options;
         options.autoPayAfterSeconds = 20;
         startHost(options);
@@ -431,8 +445,7 @@ private Q_SLOTS:
         QCOMPARE(get(verify).json().value("status"), QJsonValue(false));
         m_clock->advance(1);
         // Checked lazily by whichever request looks first: here the history.
-        const QJsonArray history =
-            transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
+        const QJsonArray history = transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
         QCOMPARE(history.last().toObject().value("payment_status").toString(), QStringLiteral("approved"));
         QCOMPARE(get(verify).json().value("status"), QJsonValue(true));
 
@@ -442,21 +455,22 @@ private Q_SLOTS:
             if (item.toObject().value("payment_status").toString() == QLatin1String("pending") &&
                 item.toObject().contains("payment_id")) {
                 const QByteArray other = QByteArray::number(item.toObject().value("payment_id").toInteger());
-                QCOMPARE(get("/api/verify-transaction?payment_id=" + other).json().value("status"),
-                         QJsonValue(false));
+                QCOMPARE(get("/api/verify-transaction?payment_id=" + other).json().value("status"), QJsonValue(false));
                 break;
             }
         }
     }
 
-    void autoPayIsOffByDefault() {
+    void autoPayIsOffByDefault()
+    {
         const qint64 id = createCharge("500").json().value("payment_id").toInteger();
         m_clock->advance(30 * 24 * 3600);
         QCOMPARE(get("/api/verify-transaction?payment_id=" + QByteArray::number(id)).json().value("status"),
                  QJsonValue(false));
     }
 
-    void overTheLimitIsARefusalTheAppShows_data() {
+    void overTheLimitIsARefusalTheAppShows_data()
+    {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("refused");
         QTest::newRow("R$ 100.000,00 exactly") << QByteArray("10000000") << false;
@@ -464,7 +478,8 @@ private Q_SLOTS:
         QTest::newRow("fifteen digits") << QByteArray("999999999999999") << true;
         QTest::newRow("one centavo, many leading zeros") << QByteArray(300, '0') + "1" << false;
     }
-    void overTheLimitIsARefusalTheAppShows() {
+    void overTheLimitIsARefusalTheAppShows()
+    {
         QFETCH(QByteArray, value);
         QFETCH(bool, refused);
         const Answer answer = createCharge(value);
@@ -480,7 +495,8 @@ private Q_SLOTS:
         }
     }
 
-    void badInputGetsAPortugueseMessage_data() {
+    void badInputGetsAPortugueseMessage_data()
+    {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("pathAndQuery");
         QTest::addColumn<int>("status");
@@ -492,16 +508,13 @@ private Q_SLOTS:
         QTest::newRow("pos: no code") << QByteArray("GET") << pos << 422;
         QTest::newRow("pos: empty code") << QByteArray("GET") << pos + "?access_code=" << 422;
         QTest::newRow("pos: unknown code") << QByteArray("GET") << pos + "?access_code=NOPE" << 401;
-        QTest::newRow("pos: code in other case")
-            << QByteArray("GET") << pos + "?access_code=padaria123" << 401;
+        QTest::newRow("pos: code in other case") << QByteArray("GET") << pos + "?access_code=padaria123" << 401;
         QTest::newRow("pos: broken UTF-8") << QByteArray("GET") << pos + "?access_code=%FF%FE%C3" << 401;
-        QTest::newRow("pos: huge code")
-            << QByteArray("GET") << pos + "?access_code=" + QByteArray(4000, 'A') << 401;
+        QTest::newRow("pos: huge code") << QByteArray("GET") << pos + "?access_code=" + QByteArray(4000, 'A') << 401;
         QTest::newRow("pos: POST") << QByteArray("POST") << pos + "?access_code=PADARIA123" << 405;
         QTest::newRow("pix: no value") << QByteArray("POST") << pix + "?access_code=PADARIA123" << 422;
         QTest::newRow("pix: no code") << QByteArray("POST") << pix + "?value=100" << 422;
-        QTest::newRow("pix: unknown code")
-            << QByteArray("POST") << pix + "?value=100&access_code=NOPE" << 401;
+        QTest::newRow("pix: unknown code") << QByteArray("POST") << pix + "?value=100&access_code=NOPE" << 401;
         QTest::newRow("pix: letters") << QByteArray("POST") << pix + "?value=12a" + code << 422;
         QTest::newRow("pix: negative") << QByteArray("POST") << pix + "?value=-100" + code << 422;
         QTest::newRow("pix: decimal point") << QByteArray("POST") << pix + "?value=1.50" + code << 422;
@@ -509,24 +522,22 @@ private Q_SLOTS:
         QTest::newRow("pix: inner space") << QByteArray("POST") << pix + "?value=1+0" + code << 422;
         QTest::newRow("pix: zero") << QByteArray("POST") << pix + "?value=0" + code << 422;
         QTest::newRow("pix: zeros") << QByteArray("POST") << pix + "?value=0000" + code << 422;
-        QTest::newRow("pix: 400 digits")
-            << QByteArray("POST") << pix + "?value=" + QByteArray(400, '9') + code << 422;
-        QTest::newRow("pix: Arabic-Indic digits")
-            << QByteArray("POST") << pix + "?value=%D9%A1%D9%A2" + code << 422;
+        QTest::newRow("pix: 400 digits") << QByteArray("POST") << pix + "?value=" + QByteArray(400, '9') + code << 422;
+        QTest::newRow("pix: Arabic-Indic digits") << QByteArray("POST") << pix + "?value=%D9%A1%D9%A2" + code << 422;
         QTest::newRow("pix: GET") << QByteArray("GET") << pix + "?value=100" + code << 405;
         QTest::newRow("verify: no id") << QByteArray("GET") << verify << 422;
         QTest::newRow("verify: letters") << QByteArray("GET") << verify + "?payment_id=abc" << 422;
         QTest::newRow("verify: negative") << QByteArray("GET") << verify + "?payment_id=-1" << 422;
         QTest::newRow("verify: exponent") << QByteArray("GET") << verify + "?payment_id=1e3" << 422;
         QTest::newRow("verify: unknown") << QByteArray("GET") << verify + "?payment_id=999999" << 404;
-        QTest::newRow("verify: 40 digits")
-            << QByteArray("GET") << verify + "?payment_id=" + QByteArray(40, '7') << 404;
+        QTest::newRow("verify: 40 digits") << QByteArray("GET") << verify + "?payment_id=" + QByteArray(40, '7') << 404;
         QTest::newRow("verify: DELETE") << QByteArray("DELETE") << verify + "?payment_id=1001" << 405;
         QTest::newRow("pay: unknown") << QByteArray("POST") << QByteArray("/sandbox/pay?payment_id=5") << 404;
         QTest::newRow("pay: no id") << QByteArray("POST") << QByteArray("/sandbox/pay") << 422;
         QTest::newRow("unknown path") << QByteArray("GET") << QByteArray("/api/nothing-here") << 404;
     }
-    void badInputGetsAPortugueseMessage() {
+    void badInputGetsAPortugueseMessage()
+    {
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, pathAndQuery);
         QFETCH(int, status);
@@ -536,9 +547,9 @@ private Q_SLOTS:
         QVERIFY2(isPortugueseMessage(answer.json()), answer.body.constData());
     }
 
-    void canceledChargeCannotBePaid() {
-        const QJsonArray history =
-            transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
+    void canceledChargeCannotBePaid()
+    {
+        const QJsonArray history = transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
         qint64 canceled = 0;
         for (const QJsonValue &item : history) {
             const QJsonObject object = item.toObject();
@@ -552,12 +563,12 @@ private Q_SLOTS:
         QCOMPARE(answer.status, 409);
         QVERIFY(isPortugueseMessage(answer.json()));
         QVERIFY(!m_host->markPaid(canceled));
-        QCOMPARE(
-            get("/api/verify-transaction?payment_id=" + QByteArray::number(canceled)).json().value("status"),
-            QJsonValue(false));
+        QCOMPARE(get("/api/verify-transaction?payment_id=" + QByteArray::number(canceled)).json().value("status"),
+                 QJsonValue(false));
     }
 
-    void scriptedAnswersReplaceTheNextOnes_data() {
+    void scriptedAnswersReplaceTheNextOnes_data()
+    {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
@@ -565,13 +576,12 @@ private Q_SLOTS:
             << 500 << QByteArray("application/json; charset=utf-8") << QByteArray(R"({"message":"Falhou"})");
         QTest::newRow("201 empty") << 201 << QByteArray("application/json") << QByteArray();
         QTest::newRow("404 HTML") << 404 << QByteArray("text/html") << QByteArray("<h1>Not Found</h1>");
-        QTest::newRow("200 not JSON under a JSON type")
-            << 200 << QByteArray("application/json") << QByteArray("{oops");
-        QTest::newRow("200 without a content type")
-            << 200 << QByteArray() << QByteArray(R"({"status":true})");
+        QTest::newRow("200 not JSON under a JSON type") << 200 << QByteArray("application/json") << QByteArray("{oops");
+        QTest::newRow("200 without a content type") << 200 << QByteArray() << QByteArray(R"({"status":true})");
         QTest::newRow("204 no content") << 204 << QByteArray() << QByteArray();
     }
-    void scriptedAnswersReplaceTheNextOnes() {
+    void scriptedAnswersReplaceTheNextOnes()
+    {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
@@ -594,7 +604,8 @@ private Q_SLOTS:
         QVERIFY(next.json().value("status").isBool());
     }
 
-    void scriptsQueueInOrder() {
+    void scriptsQueueInOrder()
+    {
         const QString path = QStringLiteral("/api/pix-app");
         m_host->scriptNext(path, {503, "application/json", R"({"message":"um"})"});
         ScriptedAnswer twice{200, "application/json", R"({"error":"dois"})"};
@@ -610,21 +621,20 @@ private Q_SLOTS:
         m_host->clearScripts();
         QVERIFY(createCharge("100").json().value("payment_id").isDouble());
         // A scripted answer has no side effect: only the two normal answers created charges.
-        const QJsonArray history =
-            transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
+        const QJsonArray history = transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Padaria)));
         QCOMPARE(history.size(), 38);
     }
 
     // A delayed answer does not hold up the server: a later request is answered first.
-    void delayedAnswerDoesNotBlockOthers() {
+    void delayedAnswerDoesNotBlockOthers()
+    {
         ScriptedAnswer slow;
         slow.body = R"({"status":true})";
         slow.delayMs = 1500;
         m_host->scriptNext(QStringLiteral("/api/verify-transaction"), slow);
 
         Client other(m_host->certificate()); // its own connection
-        QNetworkReply *delayed =
-            m_client->start(m_host->baseUrl(), "GET", "/api/verify-transaction?payment_id=1001");
+        QNetworkReply *delayed = m_client->start(m_host->baseUrl(), "GET", "/api/verify-transaction?payment_id=1001");
         QTRY_COMPARE_WITH_TIMEOUT(m_host->receivedRequests().size(), 1, 10000);
         const Answer quick = other.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=NOPE");
         QCOMPARE(quick.status, 401);
@@ -634,12 +644,14 @@ private Q_SLOTS:
         QCOMPARE(late.body, QByteArray(R"({"status":true})"));
     }
 
-    void droppedConnection_data() {
+    void droppedConnection_data()
+    {
         QTest::addColumn<int>("delayMs");
         QTest::newRow("at once") << 0;
         QTest::newRow("after a delay") << 200;
     }
-    void droppedConnection() {
+    void droppedConnection()
+    {
         QFETCH(int, delayMs);
         ScriptedAnswer drop;
         drop.dropConnection = true;
@@ -656,7 +668,8 @@ private Q_SLOTS:
     }
 
     // One drop is one request: the client's resend then gets the normal answer.
-    void aDropServedOnceIsHiddenByTheClientsResend() {
+    void aDropServedOnceIsHiddenByTheClientsResend()
+    {
         ScriptedAnswer drop;
         drop.dropConnection = true;
         m_host->scriptNext(QStringLiteral("/api/verify-transaction"), drop);
@@ -665,7 +678,8 @@ private Q_SLOTS:
         QCOMPARE(m_host->receivedRequests().size(), 2);
     }
 
-    void recordsRequestsExactly() {
+    void recordsRequestsExactly()
+    {
         const QByteArray query = "value=0100&access_code=" + formEncode(Cafe);
         m_client->send(m_host->baseUrl(), "POST", "/api/pix-app?" + query, {}, {{"X-Test", "um dois"}});
         m_client->send(m_host->baseUrl(), "PUT", "/api/other", "corpo \xc3\xa9");
@@ -692,7 +706,8 @@ private Q_SLOTS:
         QVERIFY(m_host->receivedRequests().isEmpty());
     }
 
-    void answersFiftyParallelRequests() {
+    void answersFiftyParallelRequests()
+    {
         struct Pending {
             QPointer<QNetworkReply> reply;
             bool creation = false;
@@ -733,7 +748,8 @@ private Q_SLOTS:
         QCOMPARE(get("/api/verify-transaction?payment_id=1001").json().value("status"), QJsonValue(true));
     }
 
-    void refusesClientsThatDoNotTrustItsCertificate() {
+    void refusesClientsThatDoNotTrustItsCertificate()
+    {
         Client untrusting(m_host->certificate(), false);
         const Answer answer =
             untrusting.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=PADARIA123");
@@ -743,9 +759,8 @@ private Q_SLOTS:
         SandboxHost other;
         QVERIFY(other.start());
         Client wrongCa(other.certificate());
-        QCOMPARE(
-            wrongCa.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=PADARIA123").error,
-            QNetworkReply::SslHandshakeFailedError);
+        QCOMPARE(wrongCa.send(m_host->baseUrl(), "GET", "/api/get-point-of-sale?access_code=PADARIA123").error,
+                 QNetworkReply::SslHandshakeFailedError);
 
         // Plain HTTP is not served.
         QUrl plain = m_host->baseUrl();
@@ -755,7 +770,8 @@ private Q_SLOTS:
         QCOMPARE(overHttp.status, 0);
     }
 
-    void certificateCoversLoopbackOnly() {
+    void certificateCoversLoopbackOnly()
+    {
         const QSslCertificate certificate = m_host->certificate();
         QVERIFY(!certificate.isNull());
         QCOMPARE(certificate.publicKey().algorithm(), QSsl::Ec);
@@ -775,7 +791,8 @@ private Q_SLOTS:
         QVERIFY(other.port() != m_host->port());
     }
 
-    void demoAccessCodesAreTheSeededOnes() {
+    void demoAccessCodesAreTheSeededOnes()
+    {
         const auto codes = SandboxServer::demoAccessCodes();
         QVERIFY(codes.size() >= 3);
         for (const auto &[code, description] : codes) {

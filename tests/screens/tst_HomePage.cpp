@@ -23,7 +23,8 @@
 #include <QTest>
 
 namespace {
-QJsonObject pointOfSale(const QJsonValue &name, const QJsonValue &trade, const QJsonValue &logo) {
+QJsonObject pointOfSale(const QJsonValue &name, const QJsonValue &trade, const QJsonValue &logo)
+{
     QJsonObject data;
     if (!name.isUndefined())
         data.insert(QStringLiteral("point_of_sales_name"), name);
@@ -34,7 +35,8 @@ QJsonObject pointOfSale(const QJsonValue &name, const QJsonValue &trade, const Q
     return data;
 }
 
-QColor primaryAt(double alpha) {
+QColor primaryAt(double alpha)
+{
     QColor c = MyThemes::of().primaryColor();
     c.setAlphaF(float(alpha));
     return c;
@@ -48,11 +50,13 @@ class TestHomePage : public QObject {
     // Takes connections and never answers: a logo from here stays loading.
     QTcpServer m_silent;
 
-    SidebarXItemButton *entry(const char *name) {
+    SidebarXItemButton *entry(const char *name)
+    {
         return m_home->findChild<SidebarXItemButton *>(QString::fromLatin1(name));
     }
 
-    void open(const QJsonObject &data, QSize size = QSize(800, 600)) {
+    void open(const QJsonObject &data, QSize size = QSize(800, 600))
+    {
         m_host = std::make_unique<GuiHost>(size);
         m_host->user().setUserData(QStringLiteral("CODE"), data);
         m_host->user().appVersion = QStringLiteral("1.2.3");
@@ -62,13 +66,15 @@ class TestHomePage : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         registerApplicationFonts();
         QVERIFY(m_silent.listen(QHostAddress::LocalHost, 0));
     }
     void cleanup() { m_host.reset(); }
 
-    void firstDisplayIsTheExtendedMenuOnTheProfile() {
+    void firstDisplayIsTheExtendedMenuOnTheProfile()
+    {
         open(pointOfSale(QStringLiteral("loja central"), QStringLiteral("central"), QString()));
         SidebarX *menu = m_home->sidebar();
         QVERIFY(m_home->controller()->extended());
@@ -88,8 +94,7 @@ private Q_SLOTS:
         BottomBar *bar = m_home->bottomBar();
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->mapTo(m_home, QPoint(0, 0)).x(), menu->width());
-        QVERIFY(bar->mapTo(m_home, QPoint(0, 0)).y() >=
-                profile->mapTo(m_home, QPoint(0, profile->height())).y());
+        QVERIFY(bar->mapTo(m_home, QPoint(0, 0)).y() >= profile->mapTo(m_home, QPoint(0, profile->height())).y());
         QVERIFY(bar->versionLabel()->text().startsWith(QStringLiteral("Versão 1.2.3 - ")));
 
         // The card overlaps the banner's lower part, at most 500 wide and centred.
@@ -100,7 +105,8 @@ private Q_SLOTS:
         QCOMPARE(card->x(), (profile->width() - 500) / 2);
     }
 
-    void profileCardShowsWhatThePointOfSaleHas_data() {
+    void profileCardShowsWhatThePointOfSaleHas_data()
+    {
         QTest::addColumn<QJsonObject>("data");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("trade");
@@ -110,15 +116,15 @@ private Q_SLOTS:
                            QStringLiteral("http://127.0.0.1:%1/logo.png").arg(m_silent.serverPort()))
             << QStringLiteral("Loja central") << QStringLiteral("Ótica boa") << true;
         QTest::newRow("empty name, logo not a web address")
-            << pointOfSale(QString(), QStringLiteral("Barraca"), QStringLiteral("logo-feira.png"))
-            << QString() << QStringLiteral("Barraca") << false;
+            << pointOfSale(QString(), QStringLiteral("Barraca"), QStringLiteral("logo-feira.png")) << QString()
+            << QStringLiteral("Barraca") << false;
         QTest::newRow("nothing but nulls")
-            << pointOfSale(QJsonValue::Null, QJsonValue::Null, QJsonValue::Null) << QString() << QString()
-            << false;
+            << pointOfSale(QJsonValue::Null, QJsonValue::Null, QJsonValue::Null) << QString() << QString() << false;
         QTest::newRow("nothing at all") << QJsonObject() << QString() << QString() << false;
     }
 
-    void profileCardShowsWhatThePointOfSaleHas() {
+    void profileCardShowsWhatThePointOfSaleHas()
+    {
         QFETCH(QJsonObject, data);
         QFETCH(QString, name);
         QFETCH(QString, trade);
@@ -137,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(logo->state() == CustomNetworkImage::State::Fallback, !fetches);
     }
 
-    void choosingAnEntryReplacesThePage() {
+    void choosingAnEntryReplacesThePage()
+    {
         open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));
         QPointer<QWidget> profile = m_home->currentPage();
         QTest::mouseClick(entry("menuPayments"), Qt::LeftButton);
@@ -158,7 +165,8 @@ private Q_SLOTS:
         QVERIFY(!payments);
     }
 
-    void collapsingKeepsThePageAndIgnoresTogglesWhileMoving() {
+    void collapsingKeepsThePageAndIgnoresTogglesWhileMoving()
+    {
         open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()), QSize(1280, 800));
         SidebarX *menu = m_home->sidebar();
         QCOMPARE(menu->width(), 256);
@@ -191,7 +199,8 @@ private Q_SLOTS:
         QCOMPARE(menu->width(), 200);
     }
 
-    void selectionAndHoverHighlights() {
+    void selectionAndHoverHighlights()
+    {
         open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));
         QCOMPARE(entry("menuProfile")->highlightColor(), primaryAt(0.08));
         QCOMPARE(entry("menuPayments")->highlightColor().alpha(), 0);

@@ -19,7 +19,8 @@
 
 namespace {
 // Types like a keyboard, also letters outside ASCII that QTest::keyClicks cannot send.
-void typeText(QWidget *widget, const QString &text) {
+void typeText(QWidget *widget, const QString &text)
+{
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
@@ -38,7 +39,8 @@ class TestLoginPage : public QObject {
 
     QLineEdit *input() { return m_form->findChild<QLineEdit *>(QStringLiteral("authFieldInput")); }
     ButtonWidget *validate() { return m_form->findChild<ButtonWidget *>(QStringLiteral("validateButton")); }
-    QString errorShown() {
+    QString errorShown()
+    {
         auto *error = m_form->findChild<ShrinkLabel *>(QStringLiteral("authFieldError"));
         return error && error->isVisible() ? error->text() : QString();
     }
@@ -46,7 +48,8 @@ class TestLoginPage : public QObject {
 private Q_SLOTS:
     void initTestCase() { registerApplicationFonts(); }
 
-    void init() {
+    void init()
+    {
         m_calls.clear();
         m_host = std::make_unique<GuiHost>(QSize(800, 600));
         auto *page = new QWidget;
@@ -58,7 +61,8 @@ private Q_SLOTS:
 
     void cleanup() { m_host.reset(); }
 
-    void emptyFieldIsRequiredOnlyWhenConfirmed() {
+    void emptyFieldIsRequiredOnlyWhenConfirmed()
+    {
         QVERIFY(errorShown().isEmpty());
         QTest::mouseClick(validate(), Qt::LeftButton);
         QCOMPARE(errorShown(), QStringLiteral("Campo obrigatório."));
@@ -71,23 +75,23 @@ private Q_SLOTS:
         QCOMPARE(m_calls.size(), 1);
     }
 
-    void codeIsTrimmedAndSentWithTheSwitch_data() {
+    void codeIsTrimmedAndSentWithTheSwitch_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("switchOff");
         QTest::addColumn<bool>("byEnter");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("plain") << QStringLiteral("PADARIA123") << false << false
-                               << QStringLiteral("PADARIA123");
-        QTest::newRow("spaces around")
-            << QStringLiteral("  café & pão  ") << false << false << QStringLiteral("café & pão");
-        QTest::newRow("inner spaces kept")
-            << QStringLiteral(" A B ") << true << false << QStringLiteral("A B");
+        QTest::newRow("plain") << QStringLiteral("PADARIA123") << false << false << QStringLiteral("PADARIA123");
+        QTest::newRow("spaces around") << QStringLiteral("  café & pão  ") << false << false
+                                       << QStringLiteral("café & pão");
+        QTest::newRow("inner spaces kept") << QStringLiteral(" A B ") << true << false << QStringLiteral("A B");
         QTest::newRow("only spaces pass as empty") << QStringLiteral("   ") << false << false << QString();
         QTest::newRow("Enter, switch off")
             << QStringLiteral("MERCADO456 ") << true << true << QStringLiteral("MERCADO456");
     }
 
-    void codeIsTrimmedAndSentWithTheSwitch() {
+    void codeIsTrimmedAndSentWithTheSwitch()
+    {
         QFETCH(QString, typed);
         QFETCH(bool, switchOff);
         QFETCH(bool, byEnter);
@@ -112,7 +116,8 @@ private Q_SLOTS:
         QCOMPARE(input()->text(), typed);
     }
 
-    void eyeShowsAndHidesTheCode() {
+    void eyeShowsAndHidesTheCode()
+    {
         auto *eye = m_form->findChild<IconButton *>(QStringLiteral("eyeToggle"));
         QVERIFY(eye);
         QTest::keyClicks(input(), QStringLiteral("segredo"));
@@ -128,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(input()->text(), QStringLiteral("segredo"));
     }
 
-    void fieldTakesAtMost255Characters() {
+    void fieldTakesAtMost255Characters()
+    {
         QTest::keyClicks(input(), QString(300, QLatin1Char('a')));
         QCOMPARE(input()->text().size(), 255);
         // Pasted text is held to the same limit.
@@ -137,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(input()->text().size(), 255);
     }
 
-    void pageArrangementFollowsTheWindow_data() {
+    void pageArrangementFollowsTheWindow_data()
+    {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("scrolls");
         QTest::newRow("800x600") << QSize(800, 600) << false;
@@ -145,7 +152,8 @@ private Q_SLOTS:
         QTest::newRow("low window") << QSize(800, 420) << true;
     }
 
-    void pageArrangementFollowsTheWindow() {
+    void pageArrangementFollowsTheWindow()
+    {
         QFETCH(QSize, size);
         QFETCH(bool, scrolls);
         auto *page = new LoginPage;
@@ -164,8 +172,7 @@ private Q_SLOTS:
         const int centre = viewport->mapTo(page, viewport->rect().center()).x();
         for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(button),
                            page->findChild<QWidget *>(QStringLiteral("keepConnected"))})
-            QVERIFY2(std::abs(w->mapTo(page, w->rect().center()).x() - centre) <= 1,
-                     qPrintable(w->objectName()));
+            QVERIFY2(std::abs(w->mapTo(page, w->rect().center()).x() - centre) <= 1, qPrintable(w->objectName()));
         QCOMPARE(page->scrollArea()->verticalScrollBar()->maximum() > 0, scrolls);
         // Nothing on this screen leads to the QR scan screen, and the form starts empty.
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("scannerCodeButton")));

@@ -22,7 +22,8 @@ namespace {
 
 const QString generic = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
 
-QString pathOf(const QString &call) {
+QString pathOf(const QString &call)
+{
     if (call == QLatin1String("login"))
         return QStringLiteral("/api/get-point-of-sale");
     if (call == QLatin1String("pix"))
@@ -30,7 +31,8 @@ QString pathOf(const QString &call) {
     return QStringLiteral("/api/verify-transaction");
 }
 
-ResultMap run(const QString &call, const RequestParameters &parameters) {
+ResultMap run(const QString &call, const RequestParameters &parameters)
+{
     if (call == QLatin1String("login"))
         return QCoro::waitFor(implementAuthToLogin(parameters));
     if (call == QLatin1String("pix"))
@@ -38,11 +40,13 @@ ResultMap run(const QString &call, const RequestParameters &parameters) {
     return QCoro::waitFor(implementGetPaymentVerification(parameters));
 }
 
-QByteArray compact(const ResultMap &result) {
+QByteArray compact(const ResultMap &result)
+{
     return QJsonDocument(result.toJson()).toJson(QJsonDocument::Compact);
 }
 
-QList<QByteArray> headerValues(const sandbox::ReceivedRequest &request, const QByteArray &name) {
+QList<QByteArray> headerValues(const sandbox::ReceivedRequest &request, const QByteArray &name)
+{
     QList<QByteArray> values;
     for (const auto &[key, value] : request.headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -52,7 +56,8 @@ QList<QByteArray> headerValues(const sandbox::ReceivedRequest &request, const QB
 }
 
 // QCoro::waitFor never returns when the task throws: catch inside a coroutine instead.
-QCoro::Task<QString> errorOf(QCoro::Task<ResultMap> task) {
+QCoro::Task<QString> errorOf(QCoro::Task<ResultMap> task)
+{
     try {
         co_await task;
     } catch (const DataError &error) {
@@ -90,30 +95,33 @@ private:
     QStringList m_printed;
 };
 
-void TestPaymentServerClient::initTestCase() {
+void TestPaymentServerClient::initTestCase()
+{
     m_environment = std::make_unique<TestEnvironment>();
     m_server = std::make_unique<sandbox::SandboxServer>();
     QVERIFY(m_server->start());
     m_trusted = {m_server->address(), {m_server->certificate()}};
 }
 
-void TestPaymentServerClient::init() {
+void TestPaymentServerClient::init()
+{
     ServerSettings::setCurrent(m_trusted);
     m_server->clearReceivedRequests();
     m_printed.clear();
     ConsoleLine::setSink([this](const QString &line) { m_printed << line; });
 }
 
-void TestPaymentServerClient::cleanup() {
+void TestPaymentServerClient::cleanup()
+{
     m_server->clearScripts();
     ConsoleLine::setSink({});
 }
 
-void TestPaymentServerClient::signInAgainstTheServer() {
+void TestPaymentServerClient::signInAgainstTheServer()
+{
     const auto codes = sandbox::SandboxServer::demoAccessCodes();
     QVERIFY(!codes.isEmpty());
-    const ResultMap result =
-        run(QStringLiteral("login"), {{QStringLiteral("access_code"), codes.first().first}});
+    const ResultMap result = run(QStringLiteral("login"), {{QStringLiteral("access_code"), codes.first().first}});
     QVERIFY2(result.success(), compact(result).constData());
     QVERIFY(result.data().toObject().value(QStringLiteral("point_of_sales_name")).isString());
 
@@ -124,7 +132,8 @@ void TestPaymentServerClient::signInAgainstTheServer() {
     QVERIFY(refused.message() && !refused.message()->isEmpty());
 }
 
-void TestPaymentServerClient::requestsAsTheServerReceivesThem_data() {
+void TestPaymentServerClient::requestsAsTheServerReceivesThem_data()
+{
     QTest::addColumn<QString>("call");
     QTest::addColumn<RequestParameters>("parameters");
     QTest::addColumn<QByteArray>("method");
@@ -140,12 +149,12 @@ void TestPaymentServerClient::requestsAsTheServerReceivesThem_data() {
         << QByteArray("value=1050&access_code=x+y");
     QTest::newRow("caller's order") << "pix" << RequestParameters{{"access_code", "k"}, {"value", "1"}}
                                     << QByteArray("POST") << QByteArray("access_code=k&value=1");
-    QTest::newRow("verification: integer id")
-        << "verify" << RequestParameters{{"payment_id", qint64(1234567890123)}} << QByteArray("GET")
-        << QByteArray("payment_id=1234567890123");
+    QTest::newRow("verification: integer id") << "verify" << RequestParameters{{"payment_id", qint64(1234567890123)}}
+                                              << QByteArray("GET") << QByteArray("payment_id=1234567890123");
 }
 
-void TestPaymentServerClient::requestsAsTheServerReceivesThem() {
+void TestPaymentServerClient::requestsAsTheServerReceivesThem()
+{
     QFETCH(QString, call);
     QFETCH(RequestParameters, parameters);
     QFETCH(QByteArray, method);
@@ -166,7 +175,8 @@ void TestPaymentServerClient::requestsAsTheServerReceivesThem() {
     QCOMPARE(headerValues(request, "Cookie"), QList<QByteArray>{});
 }
 
-void TestPaymentServerClient::answers_data() {
+void TestPaymentServerClient::answers_data()
+{
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
@@ -181,21 +191,16 @@ void TestPaymentServerClient::answers_data() {
 
     QTest::newRow("200 object") << "login" << 200 << json << QByteArray(R"({"point_of_sales_name":"Loja"})")
                                 << QByteArray(R"({"data":{"point_of_sales_name":"Loja"},"success":true})");
-    QTest::newRow("200 charge") << "pix" << 200 << json
-                                << QByteArray(R"({"payment_id":7,"qr_code_base64":"AA=="})")
-                                << QByteArray(
-                                       R"({"data":{"payment_id":7,"qr_code_base64":"AA=="},"success":true})");
-    QTest::newRow("200 text/json scalar")
-        << "login" << 200 << QByteArray("text/json") << QByteArray(" \"ok\" ")
-        << QByteArray(R"({"data":"ok","success":true})");
-    QTest::newRow("200 +json") << "login" << 200 << QByteArray("application/vnd.api+json")
-                               << QByteArray("[1]") << QByteArray(R"({"data":[1],"success":true})");
-    QTest::newRow("200 plain text stays text")
-        << "login" << 200 << QByteArray("text/plain") << QByteArray("{\"a\":1}")
-        << QByteArray(R"({"data":"{\"a\":1}","success":true})");
-    QTest::newRow("200 malformed UTF-8 replaced")
-        << "login" << 200 << QByteArray("text/plain") << QByteArray("caf\xE9")
-        << QByteArray("{\"data\":\"caf\xEF\xBF\xBD\",\"success\":true}");
+    QTest::newRow("200 charge") << "pix" << 200 << json << QByteArray(R"({"payment_id":7,"qr_code_base64":"AA=="})")
+                                << QByteArray(R"({"data":{"payment_id":7,"qr_code_base64":"AA=="},"success":true})");
+    QTest::newRow("200 text/json scalar") << "login" << 200 << QByteArray("text/json") << QByteArray(" \"ok\" ")
+                                          << QByteArray(R"({"data":"ok","success":true})");
+    QTest::newRow("200 +json") << "login" << 200 << QByteArray("application/vnd.api+json") << QByteArray("[1]")
+                               << QByteArray(R"({"data":[1],"success":true})");
+    QTest::newRow("200 plain text stays text") << "login" << 200 << QByteArray("text/plain") << QByteArray("{\"a\":1}")
+                                               << QByteArray(R"({"data":"{\"a\":1}","success":true})");
+    QTest::newRow("200 malformed UTF-8 replaced") << "login" << 200 << QByteArray("text/plain") << QByteArray("caf\xE9")
+                                                  << QByteArray("{\"data\":\"caf\xEF\xBF\xBD\",\"success\":true}");
     QTest::newRow("200 empty body") << "login" << 200 << json << QByteArray()
                                     << QByteArray(R"({"data":null,"success":true})");
     QTest::newRow("verified") << "verify" << 200 << json << QByteArray(R"({"status":true})")
@@ -208,13 +213,12 @@ void TestPaymentServerClient::answers_data() {
                                           << QByteArray(R"({"status":null,"success":true})");
     QTest::newRow("verified, text body") << "verify" << 200 << QByteArray("text/html") << QByteArray("status")
                                          << QByteArray(R"({"status":null,"success":true})");
-    QTest::newRow("201 is a failure")
-        << "pix" << 201 << json << QByteArray(R"({"payment_id":7})") << failure(201, generic);
-    QTest::newRow("201 with message")
-        << "pix" << 201 << json << QByteArray(R"({"message":"Criada"})") << failure(201, "Criada");
+    QTest::newRow("201 is a failure") << "pix" << 201 << json << QByteArray(R"({"payment_id":7})")
+                                      << failure(201, generic);
+    QTest::newRow("201 with message") << "pix" << 201 << json << QByteArray(R"({"message":"Criada"})")
+                                      << failure(201, "Criada");
     QTest::newRow("204") << "verify" << 204 << QByteArray() << QByteArray() << failure(204, generic);
-    QTest::newRow("401 message") << "login" << 401 << json
-                                 << QByteArray(R"({"message":"Código inválido","error":"x"})")
+    QTest::newRow("401 message") << "login" << 401 << json << QByteArray(R"({"message":"Código inválido","error":"x"})")
                                  << failure(401, "Código inválido");
     QTest::newRow("401 error only") << "login" << 401 << json
                                     << QByteArray(R"({"message":null,"error":"Acesso negado"})")
@@ -223,15 +227,13 @@ void TestPaymentServerClient::answers_data() {
     QTest::newRow("400") << "login" << 400 << json << QByteArray("{}")
                          << failure(400, "Já existe uma conta associada a esse e-mail!");
     QTest::newRow("403") << "pix" << 403 << json << QByteArray("{}")
-                         << failure(403,
-                                    "Código 403\nNão foi possível obter os dados, pois não é permitido!");
-    QTest::newRow("403 with message")
-        << "pix" << 403 << json << QByteArray(R"({"message":"Bloqueado"})") << failure(403, "Bloqueado");
+                         << failure(403, "Código 403\nNão foi possível obter os dados, pois não é permitido!");
+    QTest::newRow("403 with message") << "pix" << 403 << json << QByteArray(R"({"message":"Bloqueado"})")
+                                      << failure(403, "Bloqueado");
     QTest::newRow("404 html") << "login" << 404 << QByteArray("text/html; charset=utf-8")
                               << QByteArray(R"(<html><body>{"message":"x"}</body></html>)")
                               << failure(404, "Código 404\nPágina não encontrada!");
-    QTest::newRow("404 json error") << "verify" << 404 << json
-                                    << QByteArray(R"({"error":"Cobrança não encontrada"})")
+    QTest::newRow("404 json error") << "verify" << 404 << json << QByteArray(R"({"error":"Cobrança não encontrada"})")
                                     << failure(404, "Cobrança não encontrada");
     QTest::newRow("422") << "pix" << 422 << json << QByteArray(R"({"errors":{"value":["x"]}})")
                          << failure(422, "Dados inválidos!");
@@ -239,20 +241,18 @@ void TestPaymentServerClient::answers_data() {
                                  << failure(422, "Valor inválido");
     QTest::newRow("500 message") << "login" << 500 << json << QByteArray(R"({"message":"Falha interna"})")
                                  << failure(500, "Falha interna");
-    QTest::newRow("407 from the server")
-        << "login" << 407 << json << QByteArray("{}") << failure(407, generic);
-    QTest::newRow("418") << "login" << 418 << json << QByteArray(R"({"error":"Bule"})")
-                         << failure(418, "Bule");
+    QTest::newRow("407 from the server") << "login" << 407 << json << QByteArray("{}") << failure(407, generic);
+    QTest::newRow("418") << "login" << 418 << json << QByteArray(R"({"error":"Bule"})") << failure(418, "Bule");
     QTest::newRow("503 empty") << "login" << 503 << QByteArray() << QByteArray() << failure(503, generic);
     QTest::newRow("JSON-labelled garbage at 200")
         << "login" << 200 << json << QByteArray("{\"a\":") << failure(500, generic);
     QTest::newRow("JSON-labelled garbage at 404")
         << "verify" << 404 << json << QByteArray("<html>") << failure(500, generic);
-    QTest::newRow("JSON-labelled blank body")
-        << "login" << 401 << json << QByteArray("  \n") << failure(500, generic);
+    QTest::newRow("JSON-labelled blank body") << "login" << 401 << json << QByteArray("  \n") << failure(500, generic);
 }
 
-void TestPaymentServerClient::answers() {
+void TestPaymentServerClient::answers()
+{
     QFETCH(QString, call);
     QFETCH(int, status);
     QFETCH(QByteArray, contentType);
@@ -265,7 +265,8 @@ void TestPaymentServerClient::answers() {
     QCOMPARE(m_server->receivedRequests().size(), 1); // never retried
 }
 
-void TestPaymentServerClient::noConnection_data() {
+void TestPaymentServerClient::noConnection_data()
+{
     QTest::addColumn<QString>("failure");
     QTest::newRow("connection dropped without an answer") << "drop";
     QTest::newRow("refused: closed port") << "refused";
@@ -273,7 +274,8 @@ void TestPaymentServerClient::noConnection_data() {
     QTest::newRow("untrusted: another server's certificate") << "other certificate";
 }
 
-void TestPaymentServerClient::noConnection() {
+void TestPaymentServerClient::noConnection()
+{
     QFETCH(QString, failure);
     std::unique_ptr<sandbox::SandboxServer> other;
     if (failure == QLatin1String("drop")) {
@@ -306,7 +308,8 @@ void TestPaymentServerClient::noConnection() {
         QCOMPARE(m_server->receivedRequests().size(), 0);
 }
 
-void TestPaymentServerClient::onlyTheChargePrintsItsAddress() {
+void TestPaymentServerClient::onlyTheChargePrintsItsAddress()
+{
     m_server->scriptNext(pathOf("login"), {200, "application/json", "{}"});
     m_server->scriptNext(pathOf("verify"), {200, "application/json", "{}"});
     m_server->scriptNext(pathOf("pix"), {500, "application/json", "{}"});
@@ -319,7 +322,8 @@ void TestPaymentServerClient::onlyTheChargePrintsItsAddress() {
     QCOMPARE(m_printed, QStringList{QStringLiteral("https://%1/api/pix-app").arg(m_server->address())});
 }
 
-void TestPaymentServerClient::chargeAddressGoesToStandardOutput() {
+void TestPaymentServerClient::chargeAddressGoesToStandardOutput()
+{
     ConsoleLine::setSink({});
     QTemporaryFile capture;
     QVERIFY(capture.open());
@@ -328,9 +332,8 @@ void TestPaymentServerClient::chargeAddressGoesToStandardOutput() {
     QVERIFY(savedStdout >= 0);
     QVERIFY(::dup2(capture.handle(), STDOUT_FILENO) >= 0);
     m_server->scriptNext(pathOf("pix"), {200, "application/json", "{}"});
-    const ResultMap result =
-        run(QStringLiteral("pix"), {{QStringLiteral("value"), QStringLiteral("1050")},
-                                    {QStringLiteral("access_code"), QStringLiteral("segredo")}});
+    const ResultMap result = run(QStringLiteral("pix"), {{QStringLiteral("value"), QStringLiteral("1050")},
+                                                         {QStringLiteral("access_code"), QStringLiteral("segredo")}});
     std::fflush(stdout);
     ::dup2(savedStdout, STDOUT_FILENO);
     ::close(savedStdout);
@@ -340,7 +343,8 @@ void TestPaymentServerClient::chargeAddressGoesToStandardOutput() {
     QCOMPARE(capture.readAll(), QStringLiteral("https://%1/api/pix-app\n").arg(m_server->address()).toUtf8());
 }
 
-void TestPaymentServerClient::callsRunSideBySide() {
+void TestPaymentServerClient::callsRunSideBySide()
+{
     // Two calls in flight at once (the verification answers late) must not mix their answers.
     m_server->scriptNext(pathOf("verify"), {200, "application/json", R"({"status":true})", 300});
     m_server->scriptNext(pathOf("login"), {200, "application/json", R"({"fantasy_name":"Rápida"})"});
@@ -349,12 +353,12 @@ void TestPaymentServerClient::callsRunSideBySide() {
     const ResultMap login = QCoro::waitFor(signIn);
     const ResultMap verified = QCoro::waitFor(verification);
     QVERIFY2(login.success(), compact(login).constData());
-    QCOMPARE(login.data().toObject().value(QStringLiteral("fantasy_name")),
-             QJsonValue(QStringLiteral("Rápida")));
+    QCOMPARE(login.data().toObject().value(QStringLiteral("fantasy_name")), QJsonValue(QStringLiteral("Rápida")));
     QCOMPARE(verified.status(), QJsonValue(true));
 }
 
-void TestPaymentServerClient::wrongParameterTypePropagates() {
+void TestPaymentServerClient::wrongParameterTypePropagates()
+{
     // A caller's mistake is not a server failure: it reaches the caller and nothing is sent.
     const QString error =
         QCoro::waitFor(errorOf(implementGetPaymentVerification({{QStringLiteral("payment_id"), 1.5}})));

@@ -15,7 +15,8 @@ Q_DECLARE_METATYPE(std::optional<HttpAnswer>)
 
 namespace {
 
-QJsonValue parsed(const char *json) {
+QJsonValue parsed(const char *json)
+{
     return QJsonDocument::fromJson(QByteArray("[") + json + "]").array().first();
 }
 
@@ -40,14 +41,14 @@ private Q_SLOTS:
     void resultMapAccessors();
 };
 
-void TestServerPieces::appConfigFollowsTheCurrentSettings() {
+void TestServerPieces::appConfigFollowsTheCurrentSettings()
+{
     const ServerSettings saved = ServerSettings::current();
     ServerSettings::setCurrent({QStringLiteral("pagamentos.example:8443"), {}});
     const AppConfig config;
     QCOMPARE(config.serverAddress, QStringLiteral("pagamentos.example:8443"));
     QCOMPARE(config._requestsUrls.size(), 3);
-    QCOMPARE(config.url("get-point-of-sale"),
-             QStringLiteral("https://pagamentos.example:8443/api/get-point-of-sale"));
+    QCOMPARE(config.url("get-point-of-sale"), QStringLiteral("https://pagamentos.example:8443/api/get-point-of-sale"));
     QCOMPARE(config.url("pix-app"), QStringLiteral("https://pagamentos.example:8443/api/pix-app"));
     QCOMPARE(config.url("verify-transaction"),
              QStringLiteral("https://pagamentos.example:8443/api/verify-transaction"));
@@ -59,7 +60,8 @@ void TestServerPieces::appConfigFollowsTheCurrentSettings() {
     ServerSettings::setCurrent(saved);
 }
 
-void TestServerPieces::queryString_data() {
+void TestServerPieces::queryString_data()
+{
     QTest::addColumn<RequestParameters>("parameters");
     QTest::addColumn<QByteArray>("expected");
 
@@ -70,28 +72,32 @@ void TestServerPieces::queryString_data() {
     QTest::newRow("UTF-8") << RequestParameters{{"access_code", "ação €"}}
                            << QByteArray("access_code=a%C3%A7%C3%A3o+%E2%82%AC");
     QTest::newRow("unreserved kept") << RequestParameters{{"k", "AZaz09-._~"}} << QByteArray("k=AZaz09-._~");
-    QTest::newRow("integers in decimal")
-        << RequestParameters{{"payment_id", qint64(9007199254740993)}, {"n", -7}, {"u", 42u}}
-        << QByteArray("payment_id=9007199254740993&n=-7&u=42");
+    QTest::newRow("integers in decimal") << RequestParameters{{"payment_id", qint64(9007199254740993)},
+                                                              {"n", -7},
+                                                              {"u", 42u}}
+                                         << QByteArray("payment_id=9007199254740993&n=-7&u=42");
     QTest::newRow("keys encoded too") << RequestParameters{{"a b&", "1"}} << QByteArray("a+b%26=1");
     QTest::newRow("empty text") << RequestParameters{{"access_code", ""}} << QByteArray("access_code=");
     QTest::newRow("none") << RequestParameters{} << QByteArray();
 }
 
-void TestServerPieces::queryString() {
+void TestServerPieces::queryString()
+{
     QFETCH(RequestParameters, parameters);
     QFETCH(QByteArray, expected);
     QCOMPARE(QueryString::encode(parameters), expected);
 }
 
-void TestServerPieces::queryStringRejectsOtherValueTypes() {
+void TestServerPieces::queryStringRejectsOtherValueTypes()
+{
     QVERIFY_THROWS_EXCEPTION(DataError, QueryString::encode({{"value", 10.5}}));
     QVERIFY_THROWS_EXCEPTION(DataError, QueryString::encode({{"flag", true}}));
     QVERIFY_THROWS_EXCEPTION(DataError, QueryString::encode({{"raw", QByteArray("x")}}));
     QVERIFY_THROWS_EXCEPTION(DataError, QueryString::encode({{"none", QVariant()}}));
 }
 
-void TestServerPieces::parametersAppendedToTheUrl_data() {
+void TestServerPieces::parametersAppendedToTheUrl_data()
+{
     QTest::addColumn<QString>("url");
     QTest::addColumn<RequestParameters>("parameters");
     QTest::addColumn<QByteArray>("expected");
@@ -100,18 +106,19 @@ void TestServerPieces::parametersAppendedToTheUrl_data() {
                              << QByteArray("https://127.0.0.1:1/api/pix-app?value=100&access_code=x+y%2Bz");
     QTest::newRow("after & when there is a query")
         << "https://h/api/x?v=1" << RequestParameters{{"a", "%"}} << QByteArray("https://h/api/x?v=1&a=%25");
-    QTest::newRow("no parameters") << "https://h/api/x" << RequestParameters{}
-                                   << QByteArray("https://h/api/x");
+    QTest::newRow("no parameters") << "https://h/api/x" << RequestParameters{} << QByteArray("https://h/api/x");
 }
 
-void TestServerPieces::parametersAppendedToTheUrl() {
+void TestServerPieces::parametersAppendedToTheUrl()
+{
     QFETCH(QString, url);
     QFETCH(RequestParameters, parameters);
     QFETCH(QByteArray, expected);
     QCOMPARE(QueryString::withParameters(url, parameters).toEncoded(), expected);
 }
 
-void TestServerPieces::errorMessage_data() {
+void TestServerPieces::errorMessage_data()
+{
     QTest::addColumn<std::optional<HttpAnswer>>("answer");
     QTest::addColumn<QString>("expected");
 
@@ -120,14 +127,14 @@ void TestServerPieces::errorMessage_data() {
     QTest::newRow("message wins") << std::optional<HttpAnswer>(
                                          {401, parsed(R"({"message": "Código inválido", "error": "x"})")})
                                   << "Código inválido";
-    QTest::newRow("null message, error")
-        << std::optional<HttpAnswer>({401, parsed(R"({"message": null, "error": "Negado"})")}) << "Negado";
+    QTest::newRow("null message, error") << std::optional<HttpAnswer>(
+                                                {401, parsed(R"({"message": null, "error": "Negado"})")})
+                                         << "Negado";
     QTest::newRow("message over a status text")
         << std::optional<HttpAnswer>({404, parsed(R"({"message": "Sem venda"})")}) << "Sem venda";
     QTest::newRow("empty message is still a message")
         << std::optional<HttpAnswer>({422, parsed(R"({"message": ""})")}) << "";
-    QTest::newRow("non-text error") << std::optional<HttpAnswer>({401, parsed(R"({"error": true})")})
-                                    << "true";
+    QTest::newRow("non-text error") << std::optional<HttpAnswer>({401, parsed(R"({"error": true})")}) << "true";
     QTest::newRow("empty object") << std::optional<HttpAnswer>({401, parsed("{}")}) << generic;
     QTest::newRow("400") << std::optional<HttpAnswer>({400, parsed("{}")})
                          << "Já existe uma conta associada a esse e-mail!";
@@ -142,13 +149,15 @@ void TestServerPieces::errorMessage_data() {
     QTest::newRow("201") << std::optional<HttpAnswer>({201, parsed(R"({"id": 1})")}) << generic;
 }
 
-void TestServerPieces::errorMessage() {
+void TestServerPieces::errorMessage()
+{
     QFETCH(std::optional<HttpAnswer>, answer);
     QFETCH(QString, expected);
     QCOMPARE(getErrorMessage(answer), expected);
 }
 
-void TestServerPieces::jsonContentTypes_data() {
+void TestServerPieces::jsonContentTypes_data()
+{
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<bool>("json");
     QTest::newRow("application/json") << QByteArray("application/json") << true;
@@ -162,13 +171,15 @@ void TestServerPieces::jsonContentTypes_data() {
     QTest::newRow("none") << QByteArray() << false;
 }
 
-void TestServerPieces::jsonContentTypes() {
+void TestServerPieces::jsonContentTypes()
+{
     QFETCH(QByteArray, contentType);
     QFETCH(bool, json);
     QCOMPARE(ServerCall::isJsonContentType(contentType), json);
 }
 
-void TestServerPieces::resultOf_data() {
+void TestServerPieces::resultOf_data()
+{
     QTest::addColumn<std::optional<HttpAnswer>>("answer");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("200 object") << std::optional<HttpAnswer>({200, parsed(R"({"a": 1})")})
@@ -179,22 +190,22 @@ void TestServerPieces::resultOf_data() {
                               << QByteArray(R"({"data":"ok","success":true})");
     QTest::newRow("204")
         << std::optional<HttpAnswer>({204, QJsonValue()})
-        << QByteArray(
-               R"({"message":"Algo deu errado, tente novamente mais tarde!","statusCode":204,"success":false})");
+        << QByteArray(R"({"message":"Algo deu errado, tente novamente mais tarde!","statusCode":204,"success":false})");
     QTest::newRow("no answer")
         << std::optional<HttpAnswer>()
-        << QByteArray(
-               R"({"message":"Algo deu errado, tente novamente mais tarde!","statusCode":500,"success":false})");
+        << QByteArray(R"({"message":"Algo deu errado, tente novamente mais tarde!","statusCode":500,"success":false})");
 }
 
-void TestServerPieces::resultOf() {
+void TestServerPieces::resultOf()
+{
     QFETCH(std::optional<HttpAnswer>, answer);
     QFETCH(QByteArray, expected);
     const ResultMap result = ServerCall::resultOf(answer, &ResultMap::successWithData);
     QCOMPARE(QJsonDocument(result.toJson()).toJson(QJsonDocument::Compact), expected);
 }
 
-void TestServerPieces::resultMapAccessors() {
+void TestServerPieces::resultMapAccessors()
+{
     const ResultMap failure = ResultMap::failure(404, QStringLiteral("Código 404\nPágina não encontrada!"));
     QVERIFY(!failure.success());
     QCOMPARE(failure.statusCode(), std::optional<int>(404));

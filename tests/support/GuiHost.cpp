@@ -21,9 +21,8 @@ QString GuiHost::addRoute(QWidget *page)
 {
     const QString name = QStringLiteral("/page-%1").arg(++m_pages);
     QPointer<QWidget> held = page;
-    m_routes.append(RouteDefinition{name, [held](const RouteContext &) -> QWidget * {
-                                        return held ? held.data() : new QWidget;
-                                    }, {}, {}});
+    m_routes.append(RouteDefinition{
+        name, [held](const RouteContext &) -> QWidget * { return held ? held.data() : new QWidget; }, {}, {}});
     m_navigator->setRoutes(m_routes);
     return name;
 }

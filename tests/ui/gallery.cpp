@@ -54,13 +54,13 @@ QWidget *pageWithBody(const QString &title, QWidget *body, QWidget *floating = n
     auto *column = new QVBoxLayout(shell);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new PageBaseStructure({.title = title,
-                                             .body = body,
-                                             .showBack = true,
-                                             .action = new IconButton(MaterialIcons::print, 24,
-                                                                      theme().primaryBackground(), 4),
-                                             .floatingButton = floating}),
-                      1);
+    column->addWidget(
+        new PageBaseStructure({.title = title,
+                               .body = body,
+                               .showBack = true,
+                               .action = new IconButton(MaterialIcons::print, 24, theme().primaryBackground(), 4),
+                               .floatingButton = floating}),
+        1);
     column->addWidget(new BottomBar);
     return shell;
 }
@@ -71,8 +71,8 @@ QWidget *buttonsScene()
     auto *column = new QVBoxLayout(body);
     column->setSpacing(18);
     auto noop = [] {};
-    column->addWidget(new ButtonBase({.text = QStringLiteral("Validar código"), .onPressed = noop, .height = 45}),
-                      0, Qt::AlignHCenter);
+    column->addWidget(new ButtonBase({.text = QStringLiteral("Validar código"), .onPressed = noop, .height = 45}), 0,
+                      Qt::AlignHCenter);
     auto *row = new QHBoxLayout;
     row->setSpacing(24);
     row->addWidget(new ButtonBase({.text = QStringLiteral("Scanear código"),
@@ -97,10 +97,8 @@ QWidget *buttonsScene()
                       0, Qt::AlignHCenter);
     auto *row2 = new QHBoxLayout;
     row2->setSpacing(24);
-    row2->addWidget(new ButtonBase({.text = QStringLiteral("Gerar comprovante das transações"),
-                                    .onPressed = noop,
-                                    .width = 200,
-                                    .height = 40}));
+    row2->addWidget(new ButtonBase(
+        {.text = QStringLiteral("Gerar comprovante das transações"), .onPressed = noop, .width = 200, .height = 40}));
     row2->addWidget(new ButtonBase({.text = QStringLiteral("Gerar comprovante de todas as transações aprovadas"),
                                     .onPressed = noop,
                                     .width = 200,
@@ -135,8 +133,8 @@ QWidget *headerScene(LocalHttpServer &server)
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *gradient = new GradientContainer(GradientContainer::infinity, GradientContainer::infinity,
-                                           BorderRadius{0, 0, 10, 10});
+    auto *gradient =
+        new GradientContainer(GradientContainer::infinity, GradientContainer::infinity, BorderRadius{0, 0, 10, 10});
     gradient->setFixedHeight(200);
     auto *inGradient = new QHBoxLayout(gradient);
     inGradient->setSpacing(30);
@@ -182,19 +180,20 @@ QWidget *fieldsScene()
     hello->setFont(theme().subtitle1().font());
     column->addWidget(hello, 0, Qt::AlignHCenter);
     auto eye = [] { return new IconButton(MaterialIcons::visibility, 22, QColor(0xFF757575), 6); };
-    column->addWidget(new AuthTextField({.labelText = QStringLiteral("Código de acesso"), .suffix = eye(),
-                                         .obscureText = true}),
-                      0, Qt::AlignHCenter);
-    auto *filled = new AuthTextField(
-        {.text = QStringLiteral("segredo123"), .labelText = QStringLiteral("Código de acesso"), .suffix = eye(),
-         .obscureText = true});
+    column->addWidget(
+        new AuthTextField({.labelText = QStringLiteral("Código de acesso"), .suffix = eye(), .obscureText = true}), 0,
+        Qt::AlignHCenter);
+    auto *filled = new AuthTextField({.text = QStringLiteral("segredo123"),
+                                      .labelText = QStringLiteral("Código de acesso"),
+                                      .suffix = eye(),
+                                      .obscureText = true});
     column->addWidget(filled, 0, Qt::AlignHCenter);
-    auto *failing = new AuthTextField({.labelText = QStringLiteral("Código de acesso"),
-                                       .validator = [](const QString &t) -> std::optional<QString> {
-                                           if (t.isEmpty())
-                                               return QStringLiteral("Campo obrigatório.");
-                                           return std::nullopt;
-                                       }});
+    auto *failing = new AuthTextField(
+        {.labelText = QStringLiteral("Código de acesso"), .validator = [](const QString &t) -> std::optional<QString> {
+             if (t.isEmpty())
+                 return QStringLiteral("Campo obrigatório.");
+             return std::nullopt;
+         }});
     failing->validate();
     column->addWidget(failing, 0, Qt::AlignHCenter);
     column->addWidget(new AuthTextField({.text = QStringLiteral("R$ 12,50"),
@@ -202,12 +201,11 @@ QWidget *fieldsScene()
                                          .labelText = QStringLiteral("Valor"),
                                          .hintText = QStringLiteral("R$ 0,00")}),
                       0, Qt::AlignHCenter);
-    column->addWidget(new AuthTextField({.hintText = QStringLiteral("Sem rótulo: só a dica"),
-                                         .readOnly = true}),
-                      0, Qt::AlignHCenter);
+    column->addWidget(new AuthTextField({.hintText = QStringLiteral("Sem rótulo: só a dica"), .readOnly = true}), 0,
+                      Qt::AlignHCenter);
     column->addSpacing(16);
-    column->addWidget(new ButtonBase({.text = QStringLiteral("Validar código"), .onPressed = [] {}, .height = 45}),
-                      0, Qt::AlignHCenter);
+    column->addWidget(new ButtonBase({.text = QStringLiteral("Validar código"), .onPressed = [] {}, .height = 45}), 0,
+                      Qt::AlignHCenter);
     column->addStretch(1);
     return pageWithBody(QStringLiteral("Campos"), body);
 }
@@ -234,7 +232,8 @@ QWidget *tallForm()
     for (const char *label : {"Valor mínimo", "Valor máximo", "Data inicial", "Data final", "Ordem"})
         column->addWidget(new AuthTextField({.labelText = QString::fromUtf8(label), .readOnly = true}));
     for (int i = 0; i < 3; ++i)
-        column->addWidget(new ButtonBase({.text = QStringLiteral("Aplicar filtros"), .onPressed = [] {}, .height = 45}));
+        column->addWidget(
+            new ButtonBase({.text = QStringLiteral("Aplicar filtros"), .onPressed = [] {}, .height = 45}));
     return form;
 }
 

@@ -47,7 +47,8 @@ private Q_SLOTS:
         QFETCH(int, windowWidth);
         QFETCH(int, expected);
         GuiHost host(QSize(windowWidth, 600));
-        auto *button = new ButtonBase({.text = QStringLiteral("Validar código"), .onPressed = [] {}, .width = width, .height = 45});
+        auto *button = new ButtonBase(
+            {.text = QStringLiteral("Validar código"), .onPressed = [] {}, .width = width, .height = 45});
         host.setPage(column(button));
         QVERIFY(host.show());
         QTRY_COMPARE(button->width(), expected);
@@ -180,9 +181,8 @@ private Q_SLOTS:
     void failingActionShowsTheAlert()
     {
         GuiHost host;
-        auto *button = new ButtonBase({.text = QStringLiteral("Falha"),
-                                       .onPressed = [] { throw std::runtime_error("boom"); },
-                                       .width = 150});
+        auto *button = new ButtonBase(
+            {.text = QStringLiteral("Falha"), .onPressed = [] { throw std::runtime_error("boom"); }, .width = 150});
         host.setPage(column(button));
         QVERIFY(host.show());
         QTest::mouseClick(button, Qt::LeftButton);

@@ -37,8 +37,7 @@ void pressEscape(GuiHost &host)
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
-template <typename T>
-T *find(GuiHost &host, const char *name)
+template <typename T> T *find(GuiHost &host, const char *name)
 {
     return host.window()->findChild<T *>(QString::fromLatin1(name));
 }
@@ -118,9 +117,10 @@ private Q_SLOTS:
     {
         QStringList events;
         Navigator *nav = m_host->navigator();
-        awaitAlert(QStringLiteral("Falhou"), std::nullopt,
-                   [&events, nav] { events << QStringLiteral("function, dialogs open: %1").arg(nav->dialogCount()); },
-                   &events);
+        awaitAlert(
+            QStringLiteral("Falhou"), std::nullopt,
+            [&events, nav] { events << QStringLiteral("function, dialogs open: %1").arg(nav->dialogCount()); },
+            &events);
         QVERIFY(events.isEmpty());
         QTest::mouseClick(find<ButtonBase>(*m_host, "alertOkButton"), Qt::LeftButton);
         QTRY_COMPARE(events, (QStringList{QStringLiteral("function, dialogs open: 0"), QStringLiteral("completed")}));

@@ -85,8 +85,7 @@ private Q_SLOTS:
     {
         GuiHost host;
         QStringList submitted;
-        auto *field = new AuthTextField(
-            {.onFieldSubmitted = [&submitted](const QString &text) { submitted << text; }});
+        auto *field = new AuthTextField({.onFieldSubmitted = [&submitted](const QString &text) { submitted << text; }});
         host.setPage(form(field));
         QVERIFY(host.show());
         field->lineEdit()->setFocus();
@@ -99,7 +98,8 @@ private Q_SLOTS:
     {
         GuiHost host;
         int taps = 0;
-        auto *field = new AuthTextField({.text = QStringLiteral("01/02/2024"), .onTap = [&taps] { ++taps; }, .readOnly = true});
+        auto *field =
+            new AuthTextField({.text = QStringLiteral("01/02/2024"), .onTap = [&taps] { ++taps; }, .readOnly = true});
         host.setPage(form(field));
         QVERIFY(host.show());
         QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
@@ -115,8 +115,8 @@ private Q_SLOTS:
         GuiHost host;
         auto formatter = std::make_shared<DigitsFormatter>();
         auto *limited = new AuthTextField({.maxLength = 255});
-        auto *money = new AuthTextField({.keyboardType = AuthTextField::KeyboardType::Number,
-                                         .inputFormatters = {formatter}});
+        auto *money =
+            new AuthTextField({.keyboardType = AuthTextField::KeyboardType::Number, .inputFormatters = {formatter}});
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
         column->addWidget(limited);
@@ -179,10 +179,11 @@ private Q_SLOTS:
         QTest::newRow("no request") << ResultSnapshot::none() << int(FutureBuilderRespost::View::Child) << fallback;
         QTest::newRow("success") << ResultSnapshot::result(true, QStringLiteral("ignorada"))
                                  << int(FutureBuilderRespost::View::Child) << QStringLiteral("ignorada");
-        QTest::newRow("failure with message") << ResultSnapshot::result(false, QStringLiteral("Código inválido!"))
-                                              << int(FutureBuilderRespost::View::Error) << QStringLiteral("Código inválido!");
-        QTest::newRow("failure without message") << ResultSnapshot::result(false)
-                                                 << int(FutureBuilderRespost::View::Error) << fallback;
+        QTest::newRow("failure with message")
+            << ResultSnapshot::result(false, QStringLiteral("Código inválido!"))
+            << int(FutureBuilderRespost::View::Error) << QStringLiteral("Código inválido!");
+        QTest::newRow("failure without message")
+            << ResultSnapshot::result(false) << int(FutureBuilderRespost::View::Error) << fallback;
         QTest::newRow("no result") << ResultSnapshot::failed() << int(FutureBuilderRespost::View::Error) << fallback;
     }
 

@@ -119,8 +119,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("line");
-        QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/logo.png").arg(LocalHttpServer::closedPort())
-                                     << QStringLiteral("#### Connection refused\n");
+        QTest::newRow("closed port")
+            << QStringLiteral("http://127.0.0.1:%1/logo.png").arg(LocalHttpServer::closedPort())
+            << QStringLiteral("#### Connection refused\n");
         QTest::newRow("not a picture") << m_server.url(QStringLiteral("/broken.png"))
                                        << QStringLiteral("#### Invalid image data\n");
     }

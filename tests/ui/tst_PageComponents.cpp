@@ -68,9 +68,10 @@ private Q_SLOTS:
     void headerLayout()
     {
         GuiHost host(QSize(400, 600));
-        auto *page = new PageBaseStructure({.title = QStringLiteral("Histórico de pagamentos aprovados e pendentes do ponto de venda"),
-                                            .body = new QWidget,
-                                            .showBack = false});
+        auto *page = new PageBaseStructure(
+            {.title = QStringLiteral("Histórico de pagamentos aprovados e pendentes do ponto de venda"),
+             .body = new QWidget,
+             .showBack = false});
         host.setPage(page);
         QVERIFY(host.show());
         PageAppBar *bar = page->appBar();
@@ -90,7 +91,8 @@ private Q_SLOTS:
     {
         GuiHost host(QSize(800, 600));
         auto *fab = new ButtonBase({.text = QStringLiteral("Filtros"), .onPressed = [] {}, .width = 120});
-        auto *page = new PageBaseStructure({.title = QStringLiteral("Histórico"), .body = new QWidget, .floatingButton = fab});
+        auto *page =
+            new PageBaseStructure({.title = QStringLiteral("Histórico"), .body = new QWidget, .floatingButton = fab});
         host.setPage(page);
         QVERIFY(host.show());
         QCOMPARE(fab->parentWidget(), page);

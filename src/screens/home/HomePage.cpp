@@ -15,7 +15,8 @@ HomePage::HomePage(QWidget *parent)
     : QWidget(parent)
     , m_controller(new SidebarXController(0, true, this))
     , m_pageArea(new QVBoxLayout)
-    , m_bottomBar(new BottomBar) {
+    , m_bottomBar(new BottomBar)
+{
     setObjectName(QStringLiteral("homePage"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
@@ -45,7 +46,8 @@ HomePage::HomePage(QWidget *parent)
     showPage(m_controller->selectedIndex());
 }
 
-void HomePage::showPage(int index) {
+void HomePage::showPage(int index)
+{
     const auto &pages = SidebarXItems::itemsWidgets();
     // A footer entry ("Sair") has no page: the page on display stays until sign-out
     // replaces the whole screen.

@@ -11,7 +11,8 @@
 ProfilePage::ProfilePage(QWidget *parent)
     : QWidget(parent)
     , m_banner(new HomeImgGradientContainer(this))
-    , m_card(new UserDetailCard(this)) {
+    , m_card(new UserDetailCard(this))
+{
     setObjectName(QStringLiteral("profilePage"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
@@ -22,17 +23,19 @@ ProfilePage::ProfilePage(QWidget *parent)
     new WindowResizeWatcher(this, [this] { relayout(); });
 }
 
-void ProfilePage::resizeEvent(QResizeEvent *event) {
+void ProfilePage::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     relayout();
 }
 
-void ProfilePage::relayout() {
+void ProfilePage::relayout()
+{
     const double inset = ScreenSize::getDeviceStatucBarHeight(this);
     m_banner->setGeometry(0, 0, width(), m_banner->sizeHint().height());
     // As wide as the window, at most 500, and 20 from the page's sides.
-    const int cardWidth = std::max(0, std::min({int(ScreenSize::getDeviceWidth(this)),
-                                                UserDetailCard::maxWidth, width() - 2 * cardMargin}));
+    const int cardWidth = std::max(
+        0, std::min({int(ScreenSize::getDeviceWidth(this)), UserDetailCard::maxWidth, width() - 2 * cardMargin}));
     const int cardHeight =
         m_card->hasHeightForWidth() ? m_card->heightForWidth(cardWidth) : m_card->sizeHint().height();
     m_card->setGeometry((width() - cardWidth) / 2, int(inset + cardTop), cardWidth, cardHeight);

@@ -19,7 +19,8 @@ SidebarX::SidebarX(SidebarXController *controller, QList<SidebarXItem> items, QL
     : QWidget(parent)
     , m_controller(controller)
     , m_items(items + footerItems)
-    , m_animation(new QVariantAnimation(this)) {
+    , m_animation(new QVariantAnimation(this))
+{
     setObjectName(QStringLiteral("sidebarX"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
@@ -67,38 +68,43 @@ SidebarX::SidebarX(SidebarXController *controller, QList<SidebarXItem> items, QL
     applyWidth(m_controller->extended() ? extendedWidth() : collapsedWidth);
 }
 
-int SidebarX::extendedWidth() const {
+int SidebarX::extendedWidth() const
+{
     return std::max(collapsedWidth, int(ScreenSize::getDeviceWidth(this) * extendedFraction));
 }
 
-bool SidebarX::isAnimating() const {
+bool SidebarX::isAnimating() const
+{
     return m_animation->state() == QAbstractAnimation::Running;
 }
 
-void SidebarX::choose(int index) {
+void SidebarX::choose(int index)
+{
     m_controller->selectIndex(index);
     if (const auto &action = m_items.at(index).onTap)
         action();
 }
 
-void SidebarX::onToggle() {
+void SidebarX::onToggle()
+{
     if (isAnimating())
         return;
     m_controller->toggleExtended();
 }
 
-void SidebarX::animateTo(int target) {
+void SidebarX::animateTo(int target)
+{
     m_animation->stop();
     m_animation->setStartValue(width());
     m_animation->setEndValue(target);
     m_animation->start();
 }
 
-void SidebarX::applyWidth(int w) {
+void SidebarX::applyWidth(int w)
+{
     setFixedWidth(w);
     const int extended = extendedWidth();
-    const double opacity =
-        extended > collapsedWidth ? double(w - collapsedWidth) / (extended - collapsedWidth) : 0.0;
+    const double opacity = extended > collapsedWidth ? double(w - collapsedWidth) / (extended - collapsedWidth) : 0.0;
     for (SidebarXItemButton *entry : std::as_const(m_entries))
         entry->setLabelOpacity(opacity);
     const bool showBack = isAnimating() ? m_controller->extended() : w > collapsedWidth;
@@ -106,17 +112,20 @@ void SidebarX::applyWidth(int w) {
     m_toggle->setToolTip(showBack ? QStringLiteral("Recolher menu") : QStringLiteral("Expandir menu"));
 }
 
-void SidebarX::syncSelection() {
+void SidebarX::syncSelection()
+{
     for (int i = 0; i < m_entries.size(); ++i)
         m_entries.at(i)->setSelected(i == m_controller->selectedIndex());
 }
 
-void SidebarX::followWindow() {
+void SidebarX::followWindow()
+{
     if (!isAnimating())
         applyWidth(m_controller->extended() ? extendedWidth() : collapsedWidth);
 }
 
-void SidebarX::paintEvent(QPaintEvent *) {
+void SidebarX::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.fillRect(rect(), MyThemes::of().primaryBackground());
     // A hairline between the menu and the page area.

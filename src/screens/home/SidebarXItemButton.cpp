@@ -13,7 +13,8 @@ namespace {
 constexpr int labelGap = 14;
 constexpr int rightPadding = 8;
 
-QColor primaryAt(double alpha) {
+QColor primaryAt(double alpha)
+{
     QColor c = MyThemes::of().primaryColor();
     c.setAlphaF(float(alpha));
     return c;
@@ -23,7 +24,8 @@ QColor primaryAt(double alpha) {
 SidebarXItemButton::SidebarXItemButton(const SidebarXItem &item, QWidget *parent)
     : QAbstractButton(parent)
     , m_item(item)
-    , m_label(new ShrinkLabel(this)) {
+    , m_label(new ShrinkLabel(this))
+{
     setObjectName(item.objectName);
     setText(item.label);
     setToolTip(item.label);
@@ -38,13 +40,15 @@ SidebarXItemButton::SidebarXItemButton(const SidebarXItem &item, QWidget *parent
     setLabelOpacity(1);
 }
 
-QColor SidebarXItemButton::iconColor() const {
+QColor SidebarXItemButton::iconColor() const
+{
     if (m_item.iconColor.isValid())
         return m_item.iconColor;
     return primaryAt(0.75);
 }
 
-QColor SidebarXItemButton::highlightColor() const {
+QColor SidebarXItemButton::highlightColor() const
+{
     if (m_selected)
         return primaryAt(0.08);
     if (m_hovered)
@@ -52,14 +56,16 @@ QColor SidebarXItemButton::highlightColor() const {
     return Qt::transparent;
 }
 
-void SidebarXItemButton::setSelected(bool selected) {
+void SidebarXItemButton::setSelected(bool selected)
+{
     if (m_selected == selected)
         return;
     m_selected = selected;
     update();
 }
 
-void SidebarXItemButton::setLabelOpacity(double opacity) {
+void SidebarXItemButton::setLabelOpacity(double opacity)
+{
     m_labelOpacity = std::clamp(opacity, 0.0, 1.0);
     // The fade is the label's colour alpha: no graphics effect to nest or to cost a layer.
     QColor text = MyThemes::of().primaryText();
@@ -68,33 +74,39 @@ void SidebarXItemButton::setLabelOpacity(double opacity) {
     m_label->setVisible(m_labelOpacity > 0.01);
 }
 
-QSize SidebarXItemButton::sizeHint() const {
+QSize SidebarXItemButton::sizeHint() const
+{
     return {2 * iconCentre, itemHeight};
 }
 
-QSize SidebarXItemButton::minimumSizeHint() const {
+QSize SidebarXItemButton::minimumSizeHint() const
+{
     return sizeHint();
 }
 
-void SidebarXItemButton::resizeEvent(QResizeEvent *event) {
+void SidebarXItemButton::resizeEvent(QResizeEvent *event)
+{
     QAbstractButton::resizeEvent(event);
     const int left = iconCentre + iconSize / 2 + labelGap;
     m_label->setGeometry(left, 0, std::max(0, width() - left - rightPadding), height());
 }
 
-void SidebarXItemButton::enterEvent(QEnterEvent *event) {
+void SidebarXItemButton::enterEvent(QEnterEvent *event)
+{
     m_hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void SidebarXItemButton::leaveEvent(QEvent *event) {
+void SidebarXItemButton::leaveEvent(QEvent *event)
+{
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void SidebarXItemButton::paintEvent(QPaintEvent *) {
+void SidebarXItemButton::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor highlight = highlightColor();

@@ -9,27 +9,26 @@
 
 namespace {
 // The page area of an entry whose screen is not there yet: the background alone.
-QWidget *emptyPage(const QString &name) {
+QWidget *emptyPage(const QString &name)
+{
     auto *page = new QWidget;
     page->setObjectName(name);
     return page;
 }
 } // namespace
 
-const QList<SidebarXItem> &SidebarXItems::items() {
+const QList<SidebarXItem> &SidebarXItems::items()
+{
     static const QList<SidebarXItem> list = {
         {MaterialIcons::person, QStringLiteral("Perfil"), {}, {}, QStringLiteral("menuProfile")},
         {MaterialIcons::qrCode, QStringLiteral("Pagamentos"), {}, {}, QStringLiteral("menuPayments")},
-        {MaterialIcons::list,
-         QStringLiteral("Histórico de pagamentos"),
-         {},
-         {},
-         QStringLiteral("menuHistory")},
+        {MaterialIcons::list, QStringLiteral("Histórico de pagamentos"), {}, {}, QStringLiteral("menuHistory")},
     };
     return list;
 }
 
-const QList<SidebarXItem> &SidebarXItems::footerItems() {
+const QList<SidebarXItem> &SidebarXItems::footerItems()
+{
     static const QList<SidebarXItem> list = {
         {MaterialIcons::personOff, QStringLiteral("Sair"), QColor::fromRgba(logoutColor),
          [] { runGuarded(implementLogout()); }, QStringLiteral("menuLogout")},
@@ -37,7 +36,8 @@ const QList<SidebarXItem> &SidebarXItems::footerItems() {
     return list;
 }
 
-const QList<SidebarXItems::PageFactory> &SidebarXItems::itemsWidgets() {
+const QList<SidebarXItems::PageFactory> &SidebarXItems::itemsWidgets()
+{
     static const QList<PageFactory> list = {
         [] { return static_cast<QWidget *>(new ProfilePage); },
         [] { return emptyPage(QStringLiteral("newPaymentPage")); },

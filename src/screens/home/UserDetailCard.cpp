@@ -20,12 +20,14 @@ constexpr double cardRadius = 10;
 class LogoCircle : public QWidget {
 public:
     explicit LogoCircle(QWidget *parent = nullptr)
-        : QWidget(parent) {
+        : QWidget(parent)
+    {
         setFixedSize(UserDetailCard::circle, UserDetailCard::circle);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *) override
+    {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -38,19 +40,22 @@ protected:
 class Divider : public QWidget {
 public:
     explicit Divider(QWidget *parent = nullptr)
-        : QWidget(parent) {
+        : QWidget(parent)
+    {
         setFixedHeight(5);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *) override
+    {
         QPainter p(this);
         p.fillRect(QRect(0, height() / 2, width(), 1), QColor::fromRgba(UserDetailCard::dividerColor));
     }
 };
 
-QLabel *nameLine(const std::optional<QString> &text, const QString &objectName) {
+QLabel *nameLine(const std::optional<QString> &text, const QString &objectName)
+{
     const TextStyle style = MyThemes::of().title3();
     auto *label = new QLabel;
     label->setObjectName(objectName);
@@ -71,7 +76,8 @@ QLabel *nameLine(const std::optional<QString> &text, const QString &objectName) 
 } // namespace
 
 UserDetailCard::UserDetailCard(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setObjectName(QStringLiteral("userDetailCard"));
     setMaximumWidth(maxWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -119,7 +125,8 @@ UserDetailCard::UserDetailCard(QWidget *parent)
     shadow->setElevation(10);
 }
 
-void UserDetailCard::paintEvent(QPaintEvent *) {
+void UserDetailCard::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

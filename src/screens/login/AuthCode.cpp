@@ -17,13 +17,15 @@
 namespace {
 const QColor eyeGrey = QColor::fromRgba(0xFF757575);
 
-void removeKeyboardFocus() {
+void removeKeyboardFocus()
+{
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
 }
 
 // `widget` as wide as it may grow (its maximum width), centred in the column.
-QHBoxLayout *centred(QWidget *widget) {
+QHBoxLayout *centred(QWidget *widget)
+{
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -33,7 +35,8 @@ QHBoxLayout *centred(QWidget *widget) {
     return row;
 }
 
-std::optional<QString> requiredField(const QString &text) {
+std::optional<QString> requiredField(const QString &text)
+{
     removeKeyboardFocus();
     if (text.isEmpty())
         return QStringLiteral("Campo obrigatório.");
@@ -43,7 +46,8 @@ std::optional<QString> requiredField(const QString &text) {
 
 AuthCode::AuthCode(QWidget *parent, SignIn signIn)
     : QWidget(parent)
-    , m_signIn(std::move(signIn)) {
+    , m_signIn(std::move(signIn))
+{
     setObjectName(QStringLiteral("authCode"));
     if (!m_signIn) {
         m_signIn = [](const QString &code, bool keep) { runGuarded(implementLogin(code, keep)); };
@@ -107,17 +111,20 @@ AuthCode::AuthCode(QWidget *parent, SignIn signIn)
     column->addLayout(centred(m_validate));
 }
 
-QString AuthCode::code() const {
+QString AuthCode::code() const
+{
     return m_field->text();
 }
 
-void AuthCode::submit() {
+void AuthCode::submit()
+{
     if (!m_field->validate())
         return;
     m_signIn(m_field->text().trimmed(), m_keepConnected);
 }
 
-void AuthCode::setObscureCode(bool obscure) {
+void AuthCode::setObscureCode(bool obscure)
+{
     m_obscureCode = obscure;
     m_field->setObscureText(obscure);
     // Open eye while the code is hidden, crossed-out eye while it is shown.
@@ -125,6 +132,7 @@ void AuthCode::setObscureCode(bool obscure) {
     m_eye->setToolTip(obscure ? QStringLiteral("Mostrar código") : QStringLiteral("Ocultar código"));
 }
 
-void AuthCode::keepConnectedOnChanged(bool value) {
+void AuthCode::keepConnectedOnChanged(bool value)
+{
     m_keepConnected = value;
 }

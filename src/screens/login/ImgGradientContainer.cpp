@@ -16,9 +16,9 @@ constexpr BorderRadius lowerCorners{0, 0, ImgGradientContainer::radius, ImgGradi
 
 ImgGradientContainer::ImgGradientContainer(QWidget *parent)
     : QWidget(parent)
-    , m_gradient(
-          new GradientContainer(GradientContainer::infinity, GradientContainer::infinity, lowerCorners))
-    , m_logo(new FittedImage(QStringLiteral(":/assets/images/white_logo.png"))) {
+    , m_gradient(new GradientContainer(GradientContainer::infinity, GradientContainer::infinity, lowerCorners))
+    , m_logo(new FittedImage(QStringLiteral(":/assets/images/white_logo.png")))
+{
     setObjectName(QStringLiteral("imgGradientContainer"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_logo->setObjectName(QStringLiteral("loginLogo"));
@@ -43,12 +43,14 @@ ImgGradientContainer::ImgGradientContainer(QWidget *parent)
     relayout();
 }
 
-void ImgGradientContainer::resizeEvent(QResizeEvent *event) {
+void ImgGradientContainer::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     relayout();
 }
 
-void ImgGradientContainer::relayout() {
+void ImgGradientContainer::relayout()
+{
     const double windowHeight = ScreenSize::getDeviceHeight(this);
     const double bandHeight = windowHeight * heightFraction;
     setFixedHeight(std::max(0, int(bandHeight)));

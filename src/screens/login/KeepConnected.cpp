@@ -9,7 +9,8 @@
 KeepConnected::KeepConnected(bool value, std::function<void(bool)> onChanged, QWidget *parent)
     : QWidget(parent)
     , m_switch(new ToggleSwitch)
-    , m_onChanged(std::move(onChanged)) {
+    , m_onChanged(std::move(onChanged))
+{
     setObjectName(QStringLiteral("keepConnected"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const TextStyle style = MyThemes::of().subtitle1();
@@ -33,15 +34,18 @@ KeepConnected::KeepConnected(bool value, std::function<void(bool)> onChanged, QW
     row->addWidget(m_switch, 0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void KeepConnected::setValue(bool value) {
+void KeepConnected::setValue(bool value)
+{
     const QSignalBlocker quiet(m_switch);
     m_switch->setChecked(value);
 }
 
-bool KeepConnected::value() const {
+bool KeepConnected::value() const
+{
     return m_switch->isChecked();
 }
 
-QSize KeepConnected::sizeHint() const {
+QSize KeepConnected::sizeHint() const
+{
     return {rowWidth, QWidget::sizeHint().height()};
 }

@@ -16,7 +16,8 @@ LoginPage::LoginPage(QWidget *parent)
     , m_header(new ImgGradientContainer)
     , m_gap(new QWidget)
     , m_form(new AuthCode)
-    , m_scroll(new QScrollArea) {
+    , m_scroll(new QScrollArea)
+{
     setObjectName(QStringLiteral("loginPage"));
     const auto &theme = MyThemes::of();
     QPalette pal = palette();
@@ -62,7 +63,8 @@ LoginPage::LoginPage(QWidget *parent)
     page->addWidget(m_scroll, 1);
 }
 
-void LoginPage::resizeEvent(QResizeEvent *event) {
+void LoginPage::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     m_gap->setFixedHeight(int(ScreenSize::getDeviceHeight(this) * 0.03));
 }

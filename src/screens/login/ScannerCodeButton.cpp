@@ -7,7 +7,8 @@
 #include "ui/theme/MyThemes.h"
 
 namespace {
-ButtonBase::Params scannerParams() {
+ButtonBase::Params scannerParams()
+{
     ButtonBase::Params p;
     p.text = QStringLiteral("Scanear código");
     p.onPressed = [] {
@@ -25,6 +26,7 @@ ButtonBase::Params scannerParams() {
 } // namespace
 
 ScannerCodeButton::ScannerCodeButton(QWidget *parent)
-    : ButtonBase(scannerParams(), parent) {
+    : ButtonBase(scannerParams(), parent)
+{
     setObjectName(QStringLiteral("scannerCodeButton"));
 }

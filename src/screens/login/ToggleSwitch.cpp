@@ -8,7 +8,8 @@
 ToggleSwitch::ToggleSwitch(QWidget *parent)
     : QAbstractButton(parent)
     , m_slide(new QVariantAnimation(this))
-    , m_position(0) {
+    , m_position(0)
+{
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -21,14 +22,16 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
     });
 }
 
-void ToggleSwitch::checkStateSet() {
+void ToggleSwitch::checkStateSet()
+{
     // Set from code: no slide.
     m_slide->stop();
     m_position = isChecked() ? 1 : 0;
     update();
 }
 
-void ToggleSwitch::nextCheckState() {
+void ToggleSwitch::nextCheckState()
+{
     QAbstractButton::nextCheckState();
     m_slide->stop();
     m_slide->setStartValue(m_position);
@@ -36,27 +39,29 @@ void ToggleSwitch::nextCheckState() {
     m_slide->start();
 }
 
-void ToggleSwitch::enterEvent(QEnterEvent *event) {
+void ToggleSwitch::enterEvent(QEnterEvent *event)
+{
     m_hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void ToggleSwitch::leaveEvent(QEvent *event) {
+void ToggleSwitch::leaveEvent(QEvent *event)
+{
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void ToggleSwitch::paintEvent(QPaintEvent *) {
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
     const QColor on = MyThemes::of().primaryColor();
     const QColor offThumb(0xFA, 0xFA, 0xFA);
     const QColor offTrack(0, 0, 0, 0x52);
     auto mix = [](const QColor &a, const QColor &b, double t) {
-        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                                float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                                float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                                float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+        return QColor::fromRgbF(
+            float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
     };
     QColor onTrack = on;
     onTrack.setAlphaF(0.5f);

@@ -297,7 +297,8 @@ void AuthTextField::onEdited(const QString &text)
         updatePlaceholder();
         Q_EMIT textChanged(edit.text);
     }
-    const int cursor = edit.cursorPosition < 0 ? int(edit.text.size()) : std::min(edit.cursorPosition, int(edit.text.size()));
+    const int cursor =
+        edit.cursorPosition < 0 ? int(edit.text.size()) : std::min(edit.cursorPosition, int(edit.text.size()));
     m_edit->setCursorPosition(cursor);
 }
 

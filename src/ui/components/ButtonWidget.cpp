@@ -172,8 +172,8 @@ void ButtonWidget::applyState()
 
 QSize ButtonWidget::sizeHint() const
 {
-    const int w = std::isfinite(m_options.width) ? int(std::lround(std::clamp(m_options.width, 0.0, maxWidth)))
-                                                 : int(maxWidth);
+    const int w =
+        std::isfinite(m_options.width) ? int(std::lround(std::clamp(m_options.width, 0.0, maxWidth))) : int(maxWidth);
     const QSize content = layout() ? layout()->sizeHint() : QSize();
     const int h = std::isfinite(m_options.height) ? maximumHeight() : std::min(maximumHeight(), content.height());
     return {w, h};

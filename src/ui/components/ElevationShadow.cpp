@@ -317,6 +317,7 @@ void ElevationShadow::paint(QPainter *painter) const
         if (layer.color.alpha() == 0)
             continue;
         const double pad = padFor(layer);
-        painter->drawImage(surface.topLeft() + layer.offset - QPointF(pad, pad), shadowImage(surface.size(), layer, dpr));
+        painter->drawImage(surface.topLeft() + layer.offset - QPointF(pad, pad),
+                           shadowImage(surface.size(), layer, dpr));
     }
 }

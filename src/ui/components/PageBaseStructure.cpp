@@ -44,7 +44,8 @@ void PageBaseStructure::placeFloatingButton()
 {
     if (!m_floating)
         return;
-    const QSize size = m_floating->sizeHint().expandedTo(m_floating->minimumSize()).boundedTo(m_floating->maximumSize());
+    const QSize size =
+        m_floating->sizeHint().expandedTo(m_floating->minimumSize()).boundedTo(m_floating->maximumSize());
     m_floating->setGeometry(width() - floatingMargin - size.width(), height() - floatingMargin - size.height(),
                             size.width(), size.height());
     m_floating->raise();

@@ -43,7 +43,8 @@ QCoro::Task<> alertMessage(QString title, std::optional<QString> subtitle, std::
 
     auto *titleBox = new QVBoxLayout;
     titleBox->setContentsMargins(24, 24, 24, subtitle ? 0 : 20);
-    titleBox->addWidget(wrappingLabel(title, subtitle ? base.withSize(20).withWeight(500) : base.withSize(19).withWeight(400),
+    titleBox->addWidget(wrappingLabel(title,
+                                      subtitle ? base.withSize(20).withWeight(500) : base.withSize(19).withWeight(400),
                                       Qt::AlignLeft, "alertTitle"));
     column->addLayout(titleBox);
 

@@ -38,19 +38,19 @@ DatePickerCalendar::DatePickerCalendar(QWidget *parent)
 
     const QString bg = theme.primaryBackground().name();
     const QString fg = theme.primaryText().name();
-    setStyleSheet(QStringLiteral(
-                      "QWidget#qt_calendar_navigationbar { background: %1; }"
-                      "QToolButton { color: %2; background: transparent; border: none; padding: 4px 6px;"
-                      " font-family: 'Poppins-Regular'; font-size: 16px; font-weight: 500; }"
-                      "QToolButton:hover { background: rgba(0, 0, 102, 20); border-radius: 6px; }"
-                      "QToolButton::menu-indicator { image: none; }"
-                      "QSpinBox { font-family: 'Poppins-Regular'; font-size: 16px; }"
-                      "QTableView { background: %1; selection-background-color: transparent;"
-                      " selection-color: %2; outline: 0; }")
+    setStyleSheet(QStringLiteral("QWidget#qt_calendar_navigationbar { background: %1; }"
+                                 "QToolButton { color: %2; background: transparent; border: none; padding: 4px 6px;"
+                                 " font-family: 'Poppins-Regular'; font-size: 16px; font-weight: 500; }"
+                                 "QToolButton:hover { background: rgba(0, 0, 102, 20); border-radius: 6px; }"
+                                 "QToolButton::menu-indicator { image: none; }"
+                                 "QSpinBox { font-family: 'Poppins-Regular'; font-size: 16px; }"
+                                 "QTableView { background: %1; selection-background-color: transparent;"
+                                 " selection-color: %2; outline: 0; }")
                       .arg(bg, fg));
 
     // Material chevrons instead of the style's small arrows.
-    const QList<QPair<const char *, char16_t>> arrows = {{"qt_calendar_prevmonth", 0xe5cb}, {"qt_calendar_nextmonth", 0xe5cc}};
+    const QList<QPair<const char *, char16_t>> arrows = {{"qt_calendar_prevmonth", 0xe5cb},
+                                                         {"qt_calendar_nextmonth", 0xe5cc}};
     for (const auto &[name, glyph] : arrows) {
         if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name))) {
             button->setIcon(MaterialIcons::icon(glyph, 24, theme.primaryText()));

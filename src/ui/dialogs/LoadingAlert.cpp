@@ -39,9 +39,8 @@ void loadingAlert(QString text)
     column->addWidget(label);
 
     // The dots follow the window: 8 % of its height.
-    new WindowResizeWatcher(dots, [dots] {
-        dots->setSide(std::max(1, int(std::lround(ScreenSize::getDeviceHeight(dots) * 0.08))));
-    });
+    new WindowResizeWatcher(
+        dots, [dots] { dots->setSide(std::max(1, int(std::lround(ScreenSize::getDeviceHeight(dots) * 0.08)))); });
     dots->setSide(std::max(1, int(std::lround(ScreenSize::getDeviceHeight(navigator->host()) * 0.08))));
 
     markOverlayOpened(

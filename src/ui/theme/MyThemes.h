@@ -9,7 +9,10 @@ class LightModeTheme;
 // The six named text styles, all in the "Poppins-Regular" family and the theme's text colour.
 class ThemeTypography {
 public:
-    explicit ThemeTypography(const LightModeTheme &theme) : m_theme(&theme) {}
+    explicit ThemeTypography(const LightModeTheme &theme)
+        : m_theme(&theme)
+    {
+    }
 
     [[nodiscard]] const LightModeTheme &theme() const { return *m_theme; }
     [[nodiscard]] TextStyle title1() const;
@@ -49,7 +52,10 @@ public:
 
 class LightModeTheme final : public MyThemes {
 public:
-    LightModeTheme() : m_typography(*this) {}
+    LightModeTheme()
+        : m_typography(*this)
+    {
+    }
     LightModeTheme(const LightModeTheme &) = delete;
     LightModeTheme &operator=(const LightModeTheme &) = delete;
 

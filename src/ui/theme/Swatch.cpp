@@ -26,8 +26,8 @@ QMap<int, QColor> Swatch::generate(const QColor &base)
 {
     const QColor opaque(base.red(), base.green(), base.blue());
     return {
-        {50, tint(opaque, 0.9)},  {100, tint(opaque, 0.8)}, {200, tint(opaque, 0.6)},
-        {300, tint(opaque, 0.4)}, {400, tint(opaque, 0.2)}, {500, opaque},
+        {50, tint(opaque, 0.9)},   {100, tint(opaque, 0.8)},  {200, tint(opaque, 0.6)},
+        {300, tint(opaque, 0.4)},  {400, tint(opaque, 0.2)},  {500, opaque},
         {600, shade(opaque, 0.1)}, {700, shade(opaque, 0.2)}, {800, shade(opaque, 0.3)},
         {900, shade(opaque, 0.4)},
     };

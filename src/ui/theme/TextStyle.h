@@ -12,9 +12,24 @@ struct TextStyle {
     int weight = 400;
     QColor color;
 
-    [[nodiscard]] TextStyle withSize(double s) const { auto c = *this; c.size = s; return c; }
-    [[nodiscard]] TextStyle withWeight(int w) const { auto c = *this; c.weight = w; return c; }
-    [[nodiscard]] TextStyle withColor(const QColor &col) const { auto c = *this; c.color = col; return c; }
+    [[nodiscard]] TextStyle withSize(double s) const
+    {
+        auto c = *this;
+        c.size = s;
+        return c;
+    }
+    [[nodiscard]] TextStyle withWeight(int w) const
+    {
+        auto c = *this;
+        c.weight = w;
+        return c;
+    }
+    [[nodiscard]] TextStyle withColor(const QColor &col) const
+    {
+        auto c = *this;
+        c.color = col;
+        return c;
+    }
 
     // The font for this style; the pixel size is rounded because QFont sizes text in whole pixels.
     [[nodiscard]] QFont font() const;
