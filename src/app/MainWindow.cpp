@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "ui/theme/MyThemes.h"
+#include "ui/theme/PageBackground.h"
 
 #include <QIcon>
 
@@ -11,8 +12,5 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Tarvo"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/images/icon.png")));
     setMinimumSize(800, 600);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillWithPageBackground(this);
 }

@@ -7,6 +7,7 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/theme/PageBackground.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,10 +20,7 @@ NoInternetPage::NoInternetPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("noInternetPage"));
     const auto &theme = MyThemes::of();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.primaryBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillWithPageBackground(this);
 
     m_icon->setObjectName(QStringLiteral("noInternetIcon"));
     m_icon->setAlignment(Qt::AlignCenter);

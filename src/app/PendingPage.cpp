@@ -2,6 +2,7 @@
 
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/theme/PageBackground.h"
 
 #include <QVBoxLayout>
 
@@ -9,10 +10,7 @@ PendingPage::PendingPage(const QString &objectName, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(objectName);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillWithPageBackground(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new WindowsBar(this));

@@ -8,6 +8,7 @@
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/theme/PageBackground.h"
 
 #include <QVBoxLayout>
 
@@ -19,10 +20,7 @@ SplashPage::SplashPage(const RouteContext &context, QWidget *parent)
         m_splashArgument = context.argument.toString();
 
     const auto &theme = MyThemes::of();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.primaryBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillWithPageBackground(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "ui/components/TapToUnfocus.h"
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/theme/PageBackground.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -18,10 +19,7 @@ HomePage::HomePage(QWidget *parent)
     , m_bottomBar(new BottomBar)
 {
     setObjectName(QStringLiteral("homePage"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillWithPageBackground(this);
     TapToUnfocus::install(this);
 
     m_sidebar = new SidebarX(m_controller, SidebarXItems::items(), SidebarXItems::footerItems());

@@ -5,6 +5,7 @@
 #include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/theme/PageBackground.h"
 
 #include <algorithm>
 
@@ -14,10 +15,7 @@ ProfilePage::ProfilePage(QWidget *parent)
     , m_card(new UserDetailCard(this))
 {
     setObjectName(QStringLiteral("profilePage"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, MyThemes::of().primaryBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillWithPageBackground(this);
     // The card lies over the banner.
     m_card->raise();
     new WindowResizeWatcher(this, [this] { relayout(); });

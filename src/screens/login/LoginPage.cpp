@@ -6,6 +6,7 @@
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/theme/PageBackground.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -20,10 +21,7 @@ LoginPage::LoginPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("loginPage"));
     const auto &theme = MyThemes::of();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.primaryBackground());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillWithPageBackground(this);
     TapToUnfocus::install(this);
 
     auto *greeting = new QLabel(QStringLiteral("Bem-vindo(a)"));
