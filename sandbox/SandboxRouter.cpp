@@ -159,16 +159,25 @@ HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const
     return HttpAnswer::message(422, QStringLiteral("Não foi possível gerar a cobrança para este valor."));
 }
 
-HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const
+SandboxRouter::ChargeId SandboxRouter::chargeIdFrom(const QByteArray &rawQuery)
 {
     const QueryString query(rawQuery);
     const std::optional<QString> idText = required(query, QStringLiteral("payment_id"));
     if (!idText)
-        return HttpAnswer::message(422, MissingId);
+        return {0, HttpAnswer::message(422, MissingId)};
     const std::optional<qint64> id = parseId(*idText);
     if (!id)
-        return HttpAnswer::message(422, BadId);
-    const std::optional<bool> paid = m_store.isPaid(*id, m_clock());
+        return {0, HttpAnswer::message(422, BadId)};
+    return {*id, std::nullopt};
+}
+
+HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const
+{
+    const ChargeId charge = chargeIdFrom(rawQuery);
+    if (charge.rejection)
+        return *charge.rejection;
+    const qint64 id = charge.id;
+    const std::optional<bool> paid = m_store.isPaid(id, m_clock());
     if (!paid)
         return HttpAnswer::message(404, UnknownId);
     return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), *paid}});
@@ -176,15 +185,12 @@ HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const
 
 HttpAnswer SandboxRouter::pay(const QByteArray &rawQuery) const
 {
-    const QueryString query(rawQuery);
-    const std::optional<QString> idText = required(query, QStringLiteral("payment_id"));
-    if (!idText)
-        return HttpAnswer::message(422, MissingId);
-    const std::optional<qint64> id = parseId(*idText);
-    if (!id)
-        return HttpAnswer::message(422, BadId);
-    m_store.isPaid(*id, m_clock()); // settle a due auto-payment first, so the answer is truthful
-    switch (m_store.markPaid(*id)) {
+    const ChargeId charge = chargeIdFrom(rawQuery);
+    if (charge.rejection)
+        return *charge.rejection;
+    const qint64 id = charge.id;
+    m_store.isPaid(id, m_clock()); // settle a due auto-payment first, so the answer is truthful
+    switch (m_store.markPaid(id)) {
     case SandboxStore::PayResult::Paid:
         return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), true},
                                                  {QStringLiteral("message"), QStringLiteral("Pagamento simulado.")}});

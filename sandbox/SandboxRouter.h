@@ -39,6 +39,13 @@ public:
     static std::optional<qint64> parseId(const QString &text);
 
 private:
+    // The "payment_id" parameter as a charge number, or the answer that rejects it.
+    struct ChargeId {
+        qint64 id = 0;
+        std::optional<HttpAnswer> rejection;
+    };
+    static ChargeId chargeIdFrom(const QByteArray &rawQuery);
+
     HttpAnswer pointOfSale(const QByteArray &rawQuery) const;
     HttpAnswer createCharge(const QByteArray &rawQuery) const;
     HttpAnswer verify(const QByteArray &rawQuery) const;

@@ -8,6 +8,3 @@
 // Starts a flow without waiting for it. Anything the flow throws is handed to `onError`
 // on the interface thread instead of escaping to the event loop.
 void runDetached(QCoro::Task<> flow, std::function<void(std::exception_ptr)> onError);
-
-// A readable text for an exception caught by a flow's top.
-QString describeException(std::exception_ptr error);

@@ -40,8 +40,6 @@ public:
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
     void markDisposed() { m_disposed = true; }
 
-    template <typename T> [[nodiscard]] bool isCreated() const { return m_instances.contains(key<T>()); }
-
 private:
     template <typename T> static QByteArray key() { return QByteArray(typeid(T).name()); }
 
