@@ -8,6 +8,7 @@
 #include "navigation/RouteNames.h"
 #include "screens/home/HomePage.h"
 #include "screens/login/LoginPage.h"
+#include "screens/payment/PaymentRoutePage.h"
 
 namespace {
 QList<std::shared_ptr<NavigationMiddleware>> reloaded()
@@ -31,7 +32,7 @@ const QList<RouteDefinition> &GetPagesRoute::pages()
         {RouteNames::login, [](const RouteContext &) -> QWidget * { return new LoginPage; }, {}, reloaded()},
         {RouteNames::noInternet, [](const RouteContext &) -> QWidget * { return new NoInternetPage; }, {}, {}},
         {RouteNames::payment,
-         [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("paymentPage")); },
+         [](const RouteContext &c) -> QWidget * { return new PaymentRoutePage(c.argument.value<Payment>()); },
          {},
          reloaded()},
         {RouteNames::paymentHistory,

@@ -2,6 +2,7 @@
 
 #include "access/AuthController.h"
 #include "screens/home/ProfilePage.h"
+#include "screens/payment/NewPaymentPage.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 
@@ -40,7 +41,7 @@ const QList<SidebarXItems::PageFactory> &SidebarXItems::itemsWidgets()
 {
     static const QList<PageFactory> list = {
         [] { return static_cast<QWidget *>(new ProfilePage); },
-        [] { return emptyPage(QStringLiteral("newPaymentPage")); },
+        [] { return static_cast<QWidget *>(new NewPaymentPage); },
         [] { return emptyPage(QStringLiteral("paymentHistoryPage")); },
     };
     return list;
