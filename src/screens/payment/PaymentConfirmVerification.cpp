@@ -66,7 +66,12 @@ PaymentConfirmVerification::PaymentConfirmVerification(std::shared_ptr<Payment> 
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addWidget(m_bar, 0, Qt::AlignTop);
     m_stack->addWidget(barBox);
-    m_stack->addWidget(m_button);
+    // The button is at most 500 wide: centred under the QR code.
+    auto *buttonBox = new QWidget;
+    auto *buttonLayout = new QVBoxLayout(buttonBox);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    buttonLayout->addWidget(m_button, 0, Qt::AlignHCenter);
+    m_stack->addWidget(buttonBox);
 
     if (m_payment && !m_payment->status) {
         m_timing = makeTiming();
@@ -114,7 +119,7 @@ void PaymentConfirmVerification::setShowButton()
     m_showButton = true;
     if (m_timing.ticks)
         m_timing.ticks->stop();
-    m_stack->setCurrentWidget(m_button);
+    m_stack->setCurrentIndex(1);
 }
 
 void PaymentConfirmVerification::runAutomaticCheck()

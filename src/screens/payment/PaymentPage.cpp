@@ -198,7 +198,7 @@ void PaymentPage::rebuild()
             });
             m_share->setObjectName(QStringLiteral("shareButton"));
             m_share->setAccessibleName(QStringLiteral("Compartilhar código"));
-            column->addWidget(m_share);
+            column->addWidget(m_share, 0, Qt::AlignHCenter);
         }
     }
     column->addStretch(1);
