@@ -8,6 +8,7 @@
 #include "navigation/RouteNames.h"
 #include "screens/home/HomePage.h"
 #include "screens/login/LoginPage.h"
+#include "screens/history/PaymentsHistoryRoutePage.h"
 #include "screens/payment/PaymentRoutePage.h"
 
 namespace {
@@ -36,7 +37,7 @@ const QList<RouteDefinition> &GetPagesRoute::pages()
          {},
          reloaded()},
         {RouteNames::paymentHistory,
-         [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("paymentsHistoryPage")); },
+         [](const RouteContext &) -> QWidget * { return new PaymentsHistoryRoutePage; },
          {},
          reloaded()},
     };

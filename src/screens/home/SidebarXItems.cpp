@@ -1,6 +1,7 @@
 #include "screens/home/SidebarXItems.h"
 
 #include "access/AuthController.h"
+#include "screens/history/PaymentHistoryPage.h"
 #include "screens/home/ProfilePage.h"
 #include "screens/payment/NewPaymentPage.h"
 #include "ui/dialogs/FlowGuard.h"
@@ -8,15 +9,6 @@
 
 #include <QWidget>
 
-namespace {
-// The page area of an entry whose screen is not there yet: the background alone.
-QWidget *emptyPage(const QString &name)
-{
-    auto *page = new QWidget;
-    page->setObjectName(name);
-    return page;
-}
-} // namespace
 
 const QList<SidebarXItem> &SidebarXItems::items()
 {
@@ -42,7 +34,7 @@ const QList<SidebarXItems::PageFactory> &SidebarXItems::itemsWidgets()
     static const QList<PageFactory> list = {
         [] { return static_cast<QWidget *>(new ProfilePage); },
         [] { return static_cast<QWidget *>(new NewPaymentPage); },
-        [] { return emptyPage(QStringLiteral("paymentHistoryPage")); },
+        [] { return static_cast<QWidget *>(new PaymentHistoryPage); },
     };
     return list;
 }
