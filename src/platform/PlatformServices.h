@@ -3,6 +3,7 @@
 #include "platform/AppVersion.h"
 #include "platform/ConnectivityProbe.h"
 #include "platform/PreferenceStore.h"
+#include "platform/PrintService.h"
 #include "platform/ShareService.h"
 #include "platform/WindowControl.h"
 
@@ -18,6 +19,7 @@ struct PlatformServices {
     std::unique_ptr<AppVersion> appVersion;
     std::unique_ptr<PreferenceStore> preferenceStore;
     std::unique_ptr<ShareService> share;
+    std::unique_ptr<PrintService> printService;
 
     // Registers one facility: runs `make`, and when it throws prints one console line naming
     // the facility; the other facilities are registered all the same. Returns success.
