@@ -53,7 +53,8 @@ void PaymentHistoryPage::rebuild()
         m_history = new PaymentsHistoryPage([this](const Payment &payment) {
             m_openedPayment = payment;
             // Not while the list that reported the click is still handling it.
-            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { rebuild(); }, Qt::QueuedConnection);
         });
         m_view = m_history;
     }

@@ -138,7 +138,8 @@ void PaymentInformationTile::paint(QPainter *painter, const QStyleOptionViewItem
         painter->setFont(MaterialIcons::font(icon));
         painter->setPen(picked ? QColor::fromRgba(pickedColor) : theme.primaryText());
         // check_circle when picked, radio_button_unchecked otherwise.
-        painter->drawText(iconRect, Qt::AlignCenter, MaterialIcons::text(picked ? MaterialIcons::checkCircle : char16_t(0xe836)));
+        painter->drawText(iconRect, Qt::AlignCenter,
+                          MaterialIcons::text(picked ? MaterialIcons::checkCircle : char16_t(0xe836)));
         inner.setLeft(iconRect.right() + 12);
     }
 

@@ -105,7 +105,8 @@ void PaymentsHistoryPage::rebuild()
     m_fetching = true;
     m_result->setSnapshot(ResultSnapshot::waiting());
     Navigator *nav = Navigator::global();
-    runGuarded(fetch(QPointer<PaymentsHistoryPage>(this), nav ? nav->user().accessCode.value_or(QString()) : QString()));
+    runGuarded(
+        fetch(QPointer<PaymentsHistoryPage>(this), nav ? nav->user().accessCode.value_or(QString()) : QString()));
 }
 
 QCoro::Task<> PaymentsHistoryPage::fetch(QPointer<PaymentsHistoryPage> self, QString accessCode)

@@ -108,8 +108,7 @@ FinishedPayments::FinishedPayments(TransactionList payments, const PaymentSelect
     setObjectName(QStringLiteral("finishedPayments"));
 }
 
-PendingPayments::PendingPayments(TransactionList payments, std::function<void(const Payment &)> onOpen,
-                                 QWidget *parent)
+PendingPayments::PendingPayments(TransactionList payments, std::function<void(const Payment &)> onOpen, QWidget *parent)
     : PaymentsTab(
           {
               .payments = std::move(payments),

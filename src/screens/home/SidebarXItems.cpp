@@ -9,7 +9,6 @@
 
 #include <QWidget>
 
-
 const QList<SidebarXItem> &SidebarXItems::items()
 {
     static const QList<SidebarXItem> list = {
