@@ -10,7 +10,12 @@
 #include "screens/home/HomePage.h"
 #include "screens/home/SidebarX.h"
 #include "screens/home/SidebarXController.h"
+#include "screens/history/PaymentHistoryPage.h"
+#include "screens/history/PaymentsHistoryPage.h"
+#include "screens/history/PaymentsTab.h"
+#include "screens/history/TransactionListModel.h"
 #include "screens/login/AuthCode.h"
+#include "ui/components/CustomTabBar.h"
 #include "screens/payment/NewPaymentPage.h"
 #include "screens/payment/PaymentPage.h"
 #include "screens/payment/QrCodeImage.h"
@@ -173,6 +178,55 @@ int main(int argc, char *argv[])
             // Until the check has been drawn.
             settle([] { return false; }, 2000);
             shoot(QStringLiteral("payment-confirmed"));
+        }
+    }
+
+    // The history: both tabs, picking charges, the filters panel, and an empty history.
+    for (const QSize &size : sizes) {
+        auto shoot = [&](const QString &shot) {
+            const QString file =
+                QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+            if (root.window()->grab().save(file))
+                ++saved;
+        };
+        for (const QString &code : {QStringLiteral("PADARIA123"), QStringLiteral("MERCADO456")}) {
+            root.user().accessCode = code;
+            root.window()->resize(size);
+            root.navigator().offAllNamed(RouteNames::home);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            auto *home = qobject_cast<HomePage *>(root.navigator().currentPage());
+            if (!home)
+                break;
+            home->controller()->selectIndex(2);
+            auto *page = qobject_cast<PaymentHistoryPage *>(home->currentPage());
+            PaymentsHistoryPage *history = page ? page->history() : nullptr;
+            if (!history)
+                break;
+            settle([history] { return history->result()->view() != FutureBuilderRespost::View::Loading; }, 5000);
+            settle([] { return false; }, 200);
+            if (code != QLatin1String("PADARIA123")) {
+                shoot(QStringLiteral("history-empty"));
+                continue;
+            }
+            shoot(QStringLiteral("history-approved"));
+            history->tabBar()->setCurrentIndex(1);
+            settle([] { return false; }, 400);
+            shoot(QStringLiteral("history-pending"));
+            history->tabBar()->setCurrentIndex(0);
+            history->toggleSelectionMode();
+            if (FinishedPayments *finished = history->finishedPayments(); finished && finished->list()) {
+                const TransactionListModel *model = finished->list()->transactions();
+                for (int row = 0; row < std::min(2, model->rowCount()); ++row)
+                    if (const auto payment = model->paymentAt(row))
+                        history->onSelect(*payment);
+            }
+            settle([] { return false; }, 400);
+            shoot(QStringLiteral("history-selection"));
+            history->toggleSelectionMode();
+            history->openFilters();
+            settle([] { return false; }, 300);
+            shoot(QStringLiteral("history-filters"));
+            root.navigator().back();
         }
     }
 
