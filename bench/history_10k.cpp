@@ -31,7 +31,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && at < 0 && watched->objectName() == QLatin1String("qt_scrollarea_viewport")) {
+        if (event->type() == QEvent::Paint && at < 0 &&
+            watched->objectName() == QLatin1String("qt_scrollarea_viewport")) {
             at = clock->elapsed();
             QTimer::singleShot(0, loop, &QEventLoop::quit);
         }
@@ -78,7 +79,8 @@ int main(int argc, char *argv[])
     app.installEventFilter(&watcher);
     clock.start();
     auto *page = new PaymentsHistoryPage;
-    navigator.setRoutes({RouteDefinition{QStringLiteral("/bench"), [page](const RouteContext &) { return page; }, {}, {}}});
+    navigator.setRoutes(
+        {RouteDefinition{QStringLiteral("/bench"), [page](const RouteContext &) { return page; }, {}, {}}});
     navigator.offAllNamed(QStringLiteral("/bench"));
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -102,14 +104,15 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         implementGetFilteredPaymentsForValue(150.0, 20.0, list);
-        implementGetFilteredPaymentsForDate(QDateTime::currentDateTime(), QDateTime::currentDateTime().addDays(-90), list);
+        implementGetFilteredPaymentsForDate(QDateTime::currentDateTime(), QDateTime::currentDateTime().addDays(-90),
+                                            list);
         filterMs << double(timer.nsecsElapsed()) / 1e6;
     }
     std::printf("platform %s, %d charges fetched\n", qPrintable(QGuiApplication::platformName()), int(all.size()));
     std::printf("fetch start to first painted rows: %lld ms\n", watcher.at);
     std::printf("fetch alone (request, parse, items): median %.0f ms of 3\n", median(fetchMs));
     std::printf("one value + date filter: median %.2f ms (min %.2f, max %.2f) over %d runs\n", median(filterMs),
-                *std::min_element(filterMs.begin(), filterMs.end()), *std::max_element(filterMs.begin(), filterMs.end()),
-                runs);
+                *std::min_element(filterMs.begin(), filterMs.end()),
+                *std::max_element(filterMs.begin(), filterMs.end()), runs);
     return 0;
 }

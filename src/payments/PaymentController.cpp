@@ -134,8 +134,15 @@ QCoro::Task<bool> implementVerifyPayment(qint64 id, VerifyOrigin origin)
     if (navigator && navigator->isOverlayOpen())
         closeTopNavigationOverlay(navigator);
 
-    if (answer.success())
+    if (answer.success()) {
+        if (origin == VerifyOrigin::Automatic && !answer.status().isBool()) {
+            // An answer that cannot be read: said once, like a failed request, instead of
+            // an error every three seconds.
+            runGuarded(showVerificationFailure(QStringLiteral("Algo deu errado, tente novamente mais tarde!"), origin));
+            co_return false;
+        }
         co_return paidStatus(answer);
+    }
 
     // The alert is left to the operator: false is given at once.
     const QString message = answer.message().value_or(QStringLiteral("Algo deu errado, tente novamente mais tarde!"));

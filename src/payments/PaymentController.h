@@ -32,5 +32,5 @@ enum class VerifyOrigin { Button, Automatic };
 // shows an alert with its message, whose "Ok" also goes back once more, and gives false at
 // once. Automatic checks never pile alerts up: while the alert of an automatic check is
 // open, further automatic failures show nothing. Throws DataError when the answer's
-// "status" is not a boolean.
+// "status" is not a boolean (an automatic check shows that like a failed request).
 QCoro::Task<bool> implementVerifyPayment(qint64 id, VerifyOrigin origin = VerifyOrigin::Button);

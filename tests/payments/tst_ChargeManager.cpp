@@ -235,6 +235,20 @@ private Q_SLOTS:
         host.navigator()->back();
         host.navigator()->back();
         QTRY_COMPARE(host.navigator()->dialogCount(), 0);
+
+        // An unreadable answer to automatic checks: one alert too, never an error per check.
+        m_server->clearScripts();
+        sandbox::ScriptedAnswer odd = answer(200, R"({"status":"sim"})");
+        odd.times = 0;
+        m_server->scriptNext(verifyPath, odd);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(awaitTask(implementVerifyPayment(1001, VerifyOrigin::Automatic)), false);
+        QCOMPARE(host.navigator()->dialogCount(), 1);
+        QVERIFY_THROWS_EXCEPTION(DataError, awaitTask(implementVerifyPayment(1001, VerifyOrigin::Button)));
+        host.navigator()->back();
+        QTRY_COMPARE(host.navigator()->dialogCount(), 0);
+        m_server->clearScripts();
+        m_server->scriptNext(verifyPath, down);
         // Once the operator has closed it, the next automatic failure is shown again.
         QCOMPARE(awaitTask(implementVerifyPayment(1001, VerifyOrigin::Automatic)), false);
         QCOMPARE(host.navigator()->dialogCount(), 1);

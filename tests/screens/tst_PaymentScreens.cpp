@@ -365,6 +365,16 @@ private Q_SLOTS:
         clickOk(nav()->topDialog());
         QTRY_COMPARE(nav()->dialogCount(), 0);
 
+        // An answer that cannot be read: the operator is told, no dialog is left waiting.
+        m_server->scriptNext(verifyPath, answer(200, R"({"status":"talvez"})"));
+        QTest::mouseClick(view->verification()->verifyButton(), Qt::LeftButton);
+        QTRY_COMPARE(topCardName(), QStringLiteral("alertDialog"));
+        QVERIFY(!nav()->isOverlayOpen());
+        QCOMPARE(nav()->dialogCount(), 1);
+        QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Algo deu errado!"));
+        clickOk(nav()->topDialog());
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+
         // Paid now: the confirmed view replaces the not-paid one.
         QVERIFY(m_server->markPaid(*pending.id));
         QTest::mouseClick(view->verification()->verifyButton(), Qt::LeftButton);
