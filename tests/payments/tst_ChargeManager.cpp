@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QTest>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QUrlQuery>
 
 namespace {
@@ -213,6 +215,32 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(implementVerifyPayment(1001)), false);
         QCOMPARE(host.navigator()->routeStack().size(), 1);
         QCOMPARE(host.navigator()->dialogCount(), 0);
+    }
+
+    // A server that takes the connection and never answers: the request ends at the
+    // deadline as one without an answer, and the waiting dialog does not stay up.
+    void aHungServerEndsAtTheDeadline()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        const ServerSettings before = ServerSettings::current();
+        ServerSettings hung{QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()), before.extraCaCertificates};
+        hung.requestDeadlineMs = 300;
+        ServerSettings::setCurrent(hung);
+        const auto restore = qScopeGuard([before] { ServerSettings::setCurrent(before); });
+
+        const ResultMap created = awaitTask(implementManager(padaria, newPayment(QStringLiteral("R$\u00A01,00"))));
+        QCOMPARE(json(created),
+                 QStringLiteral(R"({"message":"Algo deu errado, tente novamente mais tarde!","success":false})"));
+
+        GuiHost host;
+        QVERIFY(host.show());
+        host.setPage(new QWidget);
+        loadingAlert(QStringLiteral("Verificando..."));
+        QCOMPARE(awaitTask(implementVerifyPayment(1001)), false);
+        QVERIFY(!host.navigator()->isOverlayOpen());
+        QCOMPARE(alertTitle(host.navigator()), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
+        QCOMPARE(ServerSettings::defaultRequestDeadlineMs(), 30000);
     }
 
     // Automatic checks while the server is down: one alert, not one per check.
