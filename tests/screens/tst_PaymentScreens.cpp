@@ -250,7 +250,8 @@ private Q_SLOTS:
         QVERIFY(!view->shareButton());
         QVERIFY(!view->verification());
 
-        // "OK" starts over inside the home screen.
+        // "OK" has the keyboard, and starts over inside the home screen.
+        QTRY_VERIFY(find<QWidget>(view, "confirmedOkButton")->hasFocus());
         QTest::mouseClick(find<QWidget>(view, "confirmedOkButton"), Qt::LeftButton);
         QTRY_VERIFY(page->newPaymentButton());
         QVERIFY(!page->paymentView());

@@ -212,6 +212,11 @@ void PaymentPage::onPaymentFinished()
 {
     m_payment->status = approved;
     rebuild();
+    // Enter then takes the cashier to the next charge, unless a dialog has the keyboard.
+    Navigator *nav = Navigator::global();
+    if (auto *ok = m_content ? m_content->findChild<QWidget *>(QStringLiteral("confirmedOkButton")) : nullptr;
+        ok && (!nav || nav->dialogCount() == 0))
+        QMetaObject::invokeMethod(ok, [ok] { ok->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> PaymentPage::shareLink(std::optional<QString> link)
