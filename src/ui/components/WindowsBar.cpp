@@ -1,5 +1,7 @@
 #include "ui/components/WindowsBar.h"
 
+#include "navigation/WindowCaption.h"
+#include "ui/components/FittedImage.h"
 #include "ui/theme/MyThemes.h"
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
+
+#include <utility>
 
 CaptionButton::CaptionButton(Glyph glyph, QWidget *parent)
     : QAbstractButton(parent)
@@ -92,25 +96,24 @@ WindowsBar::WindowsBar(QWidget *parent)
     , m_close(new CaptionButton(CaptionButton::Glyph::Close, this))
 {
     setObjectName(QStringLiteral("windowsBar"));
+    WindowCaption::mark(this);
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_minimize->setObjectName(QStringLiteral("windowsBarMinimize"));
     m_maximize->setObjectName(QStringLiteral("windowsBarMaximize"));
     m_close->setObjectName(QStringLiteral("windowsBarClose"));
-    m_minimize->setToolTip(QStringLiteral("Minimizar"));
-    m_maximize->setToolTip(QStringLiteral("Maximizar"));
-    m_close->setToolTip(QStringLiteral("Fechar"));
-
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("windowsBarIcon"));
-    const QPixmap pm(QStringLiteral(":/assets/images/icon.png"));
-    if (!pm.isNull()) {
-        const qreal dpr = devicePixelRatioF();
-        QPixmap scaled = pm.scaledToHeight(qRound(14 * dpr), Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(dpr);
-        icon->setPixmap(scaled);
+    for (auto [button, name] : {std::pair{m_minimize, QStringLiteral("Minimizar")},
+                                {m_maximize, QStringLiteral("Maximizar")},
+                                {m_close, QStringLiteral("Fechar")}}) {
+        button->setToolTip(name);
+        button->setAccessibleName(name);
     }
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    // Scaled when painted, for the screen the window is on now.
+    auto *icon = new FittedImage(QStringLiteral(":/assets/images/icon.png"), this);
+    icon->setObjectName(QStringLiteral("windowsBarIcon"));
+    const QSize source = icon->pixmap().size();
+    icon->setFixedSize(source.isEmpty() ? QSize(14, 14) : QSize(qRound(14.0 * source.width() / source.height()), 14));
 
     auto *title = new QLabel(QStringLiteral("Tarvo"), this);
     title->setObjectName(QStringLiteral("windowsBarTitle"));
@@ -157,7 +160,9 @@ void WindowsBar::syncWithWindowState()
 {
     const bool maximized = window()->isMaximized();
     m_maximize->setGlyph(maximized ? CaptionButton::Glyph::Restore : CaptionButton::Glyph::Maximize);
-    m_maximize->setToolTip(maximized ? QStringLiteral("Restaurar") : QStringLiteral("Maximizar"));
+    const QString name = maximized ? QStringLiteral("Restaurar") : QStringLiteral("Maximizar");
+    m_maximize->setToolTip(name);
+    m_maximize->setAccessibleName(name);
 }
 
 void WindowsBar::showEvent(QShowEvent *event)
