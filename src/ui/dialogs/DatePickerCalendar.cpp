@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -59,7 +60,35 @@ DatePickerCalendar::DatePickerCalendar(QWidget *parent)
     }
 
     connect(this, &QCalendarWidget::clicked, this, &DatePickerCalendar::pick);
+    // Enter on the keyboard cursor (the calendar's own selection) picks its day.
     connect(this, &QCalendarWidget::activated, this, &DatePickerCalendar::pick);
+    // The cursor is drawn while the day table has the keyboard focus.
+    m_view = findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    if (m_view)
+        m_view->installEventFilter(this);
+}
+
+bool DatePickerCalendar::keyboardCursorShown() const
+{
+    return m_view && m_view->hasFocus();
+}
+
+bool DatePickerCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            updateCells();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // Space picks like Enter does (the table alone would only select).
+            if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+                if (!key->isAutoRepeat())
+                    pick(selectedDate());
+                return true;
+            }
+        }
+    }
+    return QCalendarWidget::eventFilter(watched, event);
 }
 
 void DatePickerCalendar::pick(QDate date)
@@ -113,17 +142,31 @@ void DatePickerCalendar::paintCell(QPainter *painter, const QRect &rect, QDate d
     const bool enabled = date >= minimumDate() && date <= maximumDate();
     const bool isPicked = m_picked && *m_picked == date;
     const bool isToday = date == QDate::currentDate();
+    const bool isCursor = date == selectedDate() && keyboardCursorShown();
 
     const int d = std::min(rect.width(), rect.height()) - 4;
     QRectF circle(0, 0, d, d);
     circle.moveCenter(QRectF(rect).center());
     QColor text = theme.primaryText();
+    QColor cursorColor = theme.primaryColor();
     if (isPicked) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(theme.primaryColor());
         painter->drawEllipse(circle);
         text = Qt::white;
-    } else if (isToday) {
+        if (isCursor) {
+            // On the picked day the cursor is a ring just inside the filled circle.
+            painter->setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(circle.adjusted(2.5, 2.5, -2.5, -2.5));
+        }
+    } else if (isCursor) {
+        cursorColor.setAlphaF(0.16f);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(cursorColor);
+        painter->drawEllipse(circle);
+    }
+    if (!isPicked && isToday) {
         painter->setPen(QPen(theme.primaryColor(), 1.2));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle.adjusted(0.6, 0.6, -0.6, -0.6));
