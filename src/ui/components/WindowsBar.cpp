@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 CaptionButton::CaptionButton(Glyph glyph, QWidget *parent)
@@ -61,31 +62,47 @@ void CaptionButton::paintEvent(QPaintEvent *)
         if (close)
             glyphColor = Qt::white;
     }
-    QPen pen(glyphColor, 1.0);
-    pen.setCosmetic(true);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const QPointF c = QRectF(rect()).center();
-    const qreal s = 5; // half of the 10 px glyph box
+
+    // The glyph is drawn in device pixels: a 10 px box and strokes one pixel thick, both
+    // rounded to whole device pixels, so it stays crisp and keeps its weight at any scale.
+    const qreal dpr = devicePixelRatioF();
+    p.scale(1 / dpr, 1 / dpr);
+    const int t = std::max(1, qRound(dpr));
+    const int side = 2 * qRound(5 * dpr);
+    const QRect box(qRound(width() * dpr / 2) - side / 2, qRound(height() * dpr / 2) - side / 2, side, side);
+    const auto outline = [&p, t, &glyphColor](const QRect &r) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), t), glyphColor);
+        p.fillRect(QRect(r.left(), r.bottom() - t + 1, r.width(), t), glyphColor);
+        p.fillRect(QRect(r.left(), r.top(), t, r.height()), glyphColor);
+        p.fillRect(QRect(r.right() - t + 1, r.top(), t, r.height()), glyphColor);
+    };
     switch (m_glyph) {
     case Glyph::Minimize:
-        p.drawLine(QPointF(c.x() - s, c.y()), QPointF(c.x() + s, c.y()));
+        p.fillRect(QRect(box.left(), box.center().y() - t / 2, box.width(), t), glyphColor);
         break;
     case Glyph::Maximize:
-        p.drawRect(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s));
+        outline(box);
         break;
-    case Glyph::Restore:
-        p.drawRect(QRectF(c.x() - s, c.y() - s + 2, 2 * s - 2, 2 * s - 2));
-        p.drawLine(QPointF(c.x() - s + 2, c.y() - s + 2), QPointF(c.x() - s + 2, c.y() - s));
-        p.drawLine(QPointF(c.x() - s + 2, c.y() - s), QPointF(c.x() + s, c.y() - s));
-        p.drawLine(QPointF(c.x() + s, c.y() - s), QPointF(c.x() + s, c.y() + s - 2));
-        p.drawLine(QPointF(c.x() + s, c.y() + s - 2), QPointF(c.x() + s - 2, c.y() + s - 2));
+    case Glyph::Restore: {
+        // A window in front, lower left, and the edges of the one behind it.
+        const int shift = std::max(t + 1, qRound(2 * dpr));
+        const QRect front(box.left(), box.top() + shift, box.width() - shift, box.height() - shift);
+        const QRect back(box.left() + shift, box.top(), box.width() - shift, box.height() - shift);
+        outline(front);
+        p.fillRect(QRect(back.left(), back.top(), back.width(), t), glyphColor);
+        p.fillRect(QRect(back.right() - t + 1, back.top(), t, back.height()), glyphColor);
+        p.fillRect(QRect(back.left(), back.top(), t, front.top() - back.top()), glyphColor);
+        p.fillRect(QRect(front.right() + 1, back.bottom() - t + 1, back.right() - front.right(), t), glyphColor);
         break;
-    case Glyph::Close:
+    }
+    case Glyph::Close: {
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawLine(QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() + s));
-        p.drawLine(QPointF(c.x() - s, c.y() + s), QPointF(c.x() + s, c.y() - s));
+        p.setPen(QPen(glyphColor, t, Qt::SolidLine, Qt::FlatCap));
+        const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.drawLine(r.topLeft(), r.bottomRight());
+        p.drawLine(r.bottomLeft(), r.topRight());
         break;
+    }
     }
 }
 
