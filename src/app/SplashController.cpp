@@ -8,7 +8,10 @@
 #include "navigation/RouteScope.h"
 #include "platform/PlatformServices.h"
 
+#include <QCoroTimer>
 #include <QPointer>
+
+#include <chrono>
 
 QCoro::Task<bool> SplashController::_checkInternetConnectionStatus()
 {
@@ -36,7 +39,10 @@ QCoro::Task<> SplashController::initializeApp()
 
     // Without its own payment server this build cannot work at all, network or not.
     if (PlatformServices *services = nav->services(); services && services->localServerFailed) {
-        nav->offAllNamed(RouteNames::noInternet, NoInternetPage::localServerArgument);
+        // Not while the start-up route is still being built: that would undo the navigation.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (stillOnStack(self) && nav)
+            nav->offAllNamed(RouteNames::noInternet, NoInternetPage::localServerArgument);
         co_return;
     }
 

@@ -49,13 +49,20 @@ DatePickerCalendar::DatePickerCalendar(QWidget *parent)
                                  " selection-color: %2; outline: 0; }")
                       .arg(bg, fg));
 
-    // Material chevrons instead of the style's small arrows.
-    const QList<QPair<const char *, char16_t>> arrows = {{"qt_calendar_prevmonth", 0xe5cb},
-                                                         {"qt_calendar_nextmonth", 0xe5cc}};
-    for (const auto &[name, glyph] : arrows) {
-        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name))) {
-            button->setIcon(MaterialIcons::icon(glyph, 24, theme.primaryText()));
+    // Material chevrons instead of the style's small arrows; as icons they need names.
+    struct Arrow {
+        const char *objectName;
+        char16_t glyph;
+        QString name;
+    };
+    const Arrow arrows[] = {{"qt_calendar_prevmonth", 0xe5cb, QStringLiteral("Mês anterior")},
+                            {"qt_calendar_nextmonth", 0xe5cc, QStringLiteral("Próximo mês")}};
+    for (const Arrow &arrow : arrows) {
+        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(arrow.objectName))) {
+            button->setIcon(MaterialIcons::icon(arrow.glyph, 24, theme.primaryText()));
             button->setIconSize(QSize(24, 24));
+            button->setAccessibleName(arrow.name);
+            button->setToolTip(arrow.name);
         }
     }
 
