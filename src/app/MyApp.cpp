@@ -7,12 +7,14 @@
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
+#include "platform/ClipboardShareService.h"
 #include "platform/QtPreferenceStore.h"
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxHost.h"
 #include "server/ServerSettings.h"
+#include "ui/components/NoticeBanner.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/Swatch.h"
@@ -98,6 +100,14 @@ void MyApp::completeServices()
     if (!m_services.preferenceStore) {
         PlatformServices::registerFacility(
             "preference store", [this] { m_services.preferenceStore = std::make_unique<QtPreferenceStore>(); });
+    }
+    if (!m_services.share) {
+        PlatformServices::registerFacility("share", [this] {
+            m_services.share = std::make_unique<ClipboardShareService>([this](const QString &text) {
+                if (m_navigator)
+                    NoticeBanner::show(m_navigator->host(), text);
+            });
+        });
     }
 }
 

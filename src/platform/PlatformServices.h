@@ -3,6 +3,8 @@
 #include "platform/AppVersion.h"
 #include "platform/ConnectivityProbe.h"
 #include "platform/PreferenceStore.h"
+#include "platform/PrintService.h"
+#include "platform/ShareService.h"
 #include "platform/WindowControl.h"
 
 #include <QString>
@@ -16,6 +18,8 @@ struct PlatformServices {
     std::unique_ptr<ConnectivityProbe> connectivityProbe;
     std::unique_ptr<AppVersion> appVersion;
     std::unique_ptr<PreferenceStore> preferenceStore;
+    std::unique_ptr<ShareService> share;
+    std::unique_ptr<PrintService> printService;
     // The port of the payment server that the default build runs on this computer (0: a
     // free one), and whether it could not start.
     quint16 localServerPort = 0;

@@ -1,0 +1,189 @@
+#include "payments/PdfWriter.h"
+
+#include "payments/WinAnsi.h"
+
+#include <vector>
+
+namespace {
+// libharu reports errors through this callback and by the code HPDF_GetError() returns;
+// the writer checks the code after each step, so the callback has nothing to do.
+void ignoreError(HPDF_STATUS, HPDF_STATUS, void *) {}
+
+HPDF_REAL real(double value)
+{
+    return HPDF_REAL(value);
+}
+} // namespace
+
+PdfWriter::PdfWriter()
+    : m_doc(HPDF_New(ignoreError, nullptr))
+{
+    if (!m_doc)
+        throw PdfError("libharu could not start a document");
+    HPDF_SetCompressionMode(m_doc, HPDF_COMP_ALL);
+    m_regular = HPDF_GetFont(m_doc, "Helvetica", "WinAnsiEncoding");
+    m_bold = HPDF_GetFont(m_doc, "Helvetica-Bold", "WinAnsiEncoding");
+    check("loading the standard fonts");
+}
+
+PdfWriter::~PdfWriter()
+{
+    HPDF_Free(m_doc);
+}
+
+void PdfWriter::check(const char *step) const
+{
+    const HPDF_STATUS error = HPDF_GetError(m_doc);
+    if (error != HPDF_OK)
+        throw PdfError(QStringLiteral("libharu failed %1 (error 0x%2)")
+                           .arg(QString::fromLatin1(step))
+                           .arg(qulonglong(error), 4, 16, QLatin1Char('0'))
+                           .toStdString());
+}
+
+HPDF_Font PdfWriter::font(Font which) const
+{
+    return which == Font::Bold ? m_bold : m_regular;
+}
+
+void PdfWriter::addPage(const PageFormat &format)
+{
+    m_page = HPDF_AddPage(m_doc);
+    check("adding a page");
+    HPDF_Page_SetWidth(m_page, real(format.width));
+    HPDF_Page_SetHeight(m_page, real(format.height));
+    check("sizing a page");
+    m_pageHeight = format.height;
+    ++m_pages;
+}
+
+double PdfWriter::textWidth(const QString &text, Font which, double size) const
+{
+    const QByteArray bytes = toWinAnsi(text);
+    if (bytes.isEmpty())
+        return 0;
+    const HPDF_TextWidth width = HPDF_Font_TextWidth(
+        font(which), reinterpret_cast<const HPDF_BYTE *>(bytes.constData()), HPDF_UINT(bytes.size()));
+    return width.width * size / 1000.0;
+}
+
+double PdfWriter::ascent(Font which, double size) const
+{
+    return HPDF_Font_GetAscent(font(which)) * size / 1000.0;
+}
+
+double PdfWriter::descent(Font which, double size) const
+{
+    return -HPDF_Font_GetDescent(font(which)) * size / 1000.0;
+}
+
+void PdfWriter::drawText(const QString &text, Font which, double size, double x, double baseline, QColor color,
+                         double charSpacing, double wordSpacing)
+{
+    const QByteArray bytes = toWinAnsi(text);
+    if (bytes.isEmpty() || !m_page)
+        return;
+    HPDF_Page_BeginText(m_page);
+    HPDF_Page_SetFontAndSize(m_page, font(which), real(size));
+    HPDF_Page_SetRGBFill(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
+    HPDF_Page_SetCharSpace(m_page, real(charSpacing));
+    HPDF_Page_SetWordSpace(m_page, real(wordSpacing));
+    HPDF_Page_TextOut(m_page, real(x), real(m_pageHeight - baseline), bytes.constData());
+    HPDF_Page_EndText(m_page);
+    check("writing text");
+}
+
+void PdfWriter::drawHorizontalLine(double x1, double x2, double y, double width, QColor color)
+{
+    if (!m_page)
+        return;
+    HPDF_Page_GSave(m_page);
+    HPDF_Page_SetLineWidth(m_page, real(width));
+    HPDF_Page_SetRGBStroke(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
+    HPDF_Page_MoveTo(m_page, real(x1), real(m_pageHeight - y));
+    HPDF_Page_LineTo(m_page, real(x2), real(m_pageHeight - y));
+    HPDF_Page_Stroke(m_page);
+    HPDF_Page_GRestore(m_page);
+    check("drawing a line");
+}
+
+void PdfWriter::strokeRect(const QRectF &rect, double width, QColor color, bool dashed)
+{
+    if (!m_page)
+        return;
+    HPDF_Page_GSave(m_page);
+    HPDF_Page_SetLineWidth(m_page, real(width));
+    HPDF_Page_SetRGBStroke(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
+    if (dashed) {
+        const HPDF_UINT16 pattern[] = {6, 4};
+        HPDF_Page_SetDash(m_page, pattern, 2, 0);
+    }
+    HPDF_Page_Rectangle(m_page, real(rect.left()), real(m_pageHeight - rect.bottom()), real(rect.width()),
+                        real(rect.height()));
+    HPDF_Page_Stroke(m_page);
+    HPDF_Page_GRestore(m_page);
+    check("drawing a frame");
+}
+
+void PdfWriter::drawImage(const QImage &source, const QRectF &rect)
+{
+    if (!m_page || source.isNull() || rect.isEmpty())
+        return;
+    const bool alpha = source.hasAlphaChannel();
+    const bool gray = source.allGray();
+    const QImage pixels = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int w = pixels.width();
+    const int h = pixels.height();
+
+    // libharu takes rows without padding: one byte per pixel for grey, three for colour.
+    const int channels = gray ? 1 : 3;
+    std::vector<HPDF_BYTE> colour(size_t(w) * size_t(h) * size_t(channels));
+    std::vector<HPDF_BYTE> mask(alpha ? size_t(w) * size_t(h) : 0);
+    size_t c = 0;
+    size_t m = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = row[x];
+            if (gray) {
+                colour[c++] = HPDF_BYTE(qRed(p));
+            } else {
+                colour[c++] = HPDF_BYTE(qRed(p));
+                colour[c++] = HPDF_BYTE(qGreen(p));
+                colour[c++] = HPDF_BYTE(qBlue(p));
+            }
+            if (alpha)
+                mask[m++] = HPDF_BYTE(qAlpha(p));
+        }
+    }
+    HPDF_Image image = HPDF_LoadRawImageFromMem(m_doc, colour.data(), HPDF_UINT(w), HPDF_UINT(h),
+                                                gray ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB, 8);
+    check("storing a picture");
+    if (alpha) {
+        HPDF_Image smask =
+            HPDF_LoadRawImageFromMem(m_doc, mask.data(), HPDF_UINT(w), HPDF_UINT(h), HPDF_CS_DEVICE_GRAY, 8);
+        check("storing a picture's transparency");
+        HPDF_Image_AddSMask(image, smask);
+        check("storing a picture's transparency");
+    }
+    HPDF_Page_DrawImage(m_page, image, real(rect.left()), real(m_pageHeight - rect.bottom()), real(rect.width()),
+                        real(rect.height()));
+    check("drawing a picture");
+}
+
+QByteArray PdfWriter::save()
+{
+    HPDF_SaveToStream(m_doc);
+    check("saving the document");
+    QByteArray out;
+    out.resize(qsizetype(HPDF_GetStreamSize(m_doc)));
+    HPDF_UINT32 size = HPDF_UINT32(out.size());
+    HPDF_ResetStream(m_doc);
+    HPDF_ReadFromStream(m_doc, reinterpret_cast<HPDF_BYTE *>(out.data()), &size);
+    // Reading to the very end reports HPDF_STREAM_EOF, which is not a failure.
+    if (HPDF_GetError(m_doc) == HPDF_STREAM_EOF)
+        HPDF_ResetError(m_doc);
+    check("reading the document");
+    out.truncate(qsizetype(size));
+    return out;
+}

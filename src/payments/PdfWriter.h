@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/PrintService.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <hpdf.h>
+
+#include <stdexcept>
+
+// libharu failed while a document was being built.
+class PdfError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A PDF document built in memory on libharu with the standard fonts Helvetica and
+// Helvetica-Bold (not embedded, WinAnsiEncoding). Positions are in points from the top-left
+// corner of the current page; text is placed by its baseline.
+class PdfWriter {
+public:
+    enum class Font { Regular, Bold };
+
+    // Throws PdfError when libharu cannot start a document.
+    PdfWriter();
+    ~PdfWriter();
+    PdfWriter(const PdfWriter &) = delete;
+    PdfWriter &operator=(const PdfWriter &) = delete;
+
+    // Starts a new page of that format; later drawing goes there.
+    void addPage(const PageFormat &format);
+    [[nodiscard]] int pageCount() const { return m_pages; }
+
+    // Width of the text in points.
+    [[nodiscard]] double textWidth(const QString &text, Font font, double size) const;
+    // Height above and depth below the baseline of the font's glyphs, in points (depth >= 0).
+    [[nodiscard]] double ascent(Font font, double size) const;
+    [[nodiscard]] double descent(Font font, double size) const;
+
+    // `charSpacing` is added after every character, `wordSpacing` after every space.
+    void drawText(const QString &text, Font font, double size, double x, double baseline, QColor color = Qt::black,
+                  double charSpacing = 0, double wordSpacing = 0);
+    void drawHorizontalLine(double x1, double x2, double y, double width, QColor color);
+    void strokeRect(const QRectF &rect, double width, QColor color, bool dashed = false);
+    // Draws the picture stretched over `rect`, its transparency kept.
+    void drawImage(const QImage &image, const QRectF &rect);
+
+    // The finished document.
+    [[nodiscard]] QByteArray save();
+
+private:
+    void check(const char *step) const;
+    [[nodiscard]] HPDF_Font font(Font font) const;
+
+    HPDF_Doc m_doc = nullptr;
+    HPDF_Page m_page = nullptr;
+    HPDF_Font m_regular = nullptr;
+    HPDF_Font m_bold = nullptr;
+    double m_pageHeight = 0;
+    int m_pages = 0;
+};

@@ -1,0 +1,188 @@
+#include "payments/ReceiptController.h"
+
+#include "navigation/FlowRunner.h"
+#include "navigation/Navigator.h"
+#include "payments/PaymentDocuments.h"
+#include "platform/PlatformServices.h"
+#include "platform/PrintService.h"
+#include "ui/dialogs/AlertMessage.h"
+#include "ui/dialogs/LoadingAlert.h"
+#include "ui/theme/ScreenSize.h"
+
+#include <QBuffer>
+#include <QPixmap>
+
+#include <memory>
+#include <optional>
+
+namespace {
+const QString kJobName = QStringLiteral("Document");
+const QString kPrintFailedTitle = QStringLiteral("Não foi possível imprimir");
+
+// The loading dialog a flow opened. Closed at most once, and only while it is still open:
+// another flow may have closed it already (a payment check going back over it).
+class LoadingDialog {
+public:
+    explicit LoadingDialog(const QString &text)
+        : m_navigator(Navigator::global())
+    {
+        loadingAlert(text);
+        if (m_navigator)
+            m_overlay = m_navigator->topDialog();
+    }
+
+    void close()
+    {
+        if (m_navigator && m_overlay && m_navigator->dialogs().contains(m_overlay.data()))
+            m_navigator->closeDialog(m_overlay);
+        m_overlay = nullptr;
+    }
+
+private:
+    QPointer<Navigator> m_navigator;
+    QPointer<DialogOverlay> m_overlay;
+};
+
+struct OperatorMessage {
+    QString title;
+    QString text;
+};
+
+PrintService *printService(Navigator *navigator)
+{
+    return navigator && navigator->services() ? navigator->services()->printService.get() : nullptr;
+}
+
+OperatorMessage noPrintService()
+{
+    return {kPrintFailedTitle, QStringLiteral("A impressão não está disponível neste computador.")};
+}
+
+// What the operator is told about a job that did not end normally.
+OperatorMessage failureMessage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StatementTooLong &e) {
+        const QString fit = e.fitting() == 1 ? QStringLiteral("cabe 1 pagamento")
+                                             : QStringLiteral("cabem %1 pagamentos").arg(e.fitting());
+        return {QStringLiteral("Comprovantes demais para imprimir"),
+                QStringLiteral("Os %1 comprovantes escolhidos passam de %2 páginas. Neste papel %3 por vez: "
+                               "escolha menos pagamentos e imprima em partes.")
+                    .arg(e.requested())
+                    .arg(PaymentDocuments::maxStatementPages)
+                    .arg(fit)};
+    } catch (const PrintError &e) {
+        return {kPrintFailedTitle, QString::fromUtf8(e.what())};
+    } catch (...) {
+        return {kPrintFailedTitle, QStringLiteral("O documento não pôde ser preparado. Tente novamente.")};
+    }
+}
+
+// Shown without waiting for the operator to close it.
+void tell(const OperatorMessage &message)
+{
+    runDetached(alertMessage(message.title, message.text), {});
+}
+
+QByteArray capturePng(QWidget *area)
+{
+    if (!area)
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    area->grab().save(&buffer, "PNG");
+    return png;
+}
+
+QString receiptFileName(const Payment &payment)
+{
+    return payment.id ? QStringLiteral("comprovante-%1.pdf").arg(*payment.id) : QStringLiteral("comprovante.pdf");
+}
+
+// Waits for a receipt job the flow did not wait for: closes the loading dialog when it ends
+// and tells the operator when it failed. Never throws.
+QCoro::Task<> followReceiptJob(QCoro::Task<> job, std::shared_ptr<LoadingDialog> loading)
+{
+    std::optional<OperatorMessage> failure;
+    try {
+        co_await std::move(job);
+    } catch (...) {
+        failure = failureMessage(std::current_exception());
+    }
+    loading->close();
+    if (failure)
+        tell(*failure);
+}
+} // namespace
+
+QCoro::Task<> implementBuildPaymentReceipt(QPointer<QWidget> valueLabelArea, Payment payment)
+{
+    QPointer<Navigator> navigator(Navigator::global());
+    if (!navigator)
+        co_return;
+    PrintService *service = printService(navigator);
+    if (!service) {
+        tell(noPrintService());
+        co_return;
+    }
+
+    auto loading = std::make_shared<LoadingDialog>(QStringLiteral("Carregando..."));
+    try {
+        const QByteArray valuePicture = capturePng(valueLabelArea);
+        const QWidget *window = valueLabelArea ? valueLabelArea.data() : navigator->host();
+        const QSizeF windowSize(ScreenSize::getDeviceWidth(window), ScreenSize::getDeviceHeight(window));
+
+        PrintJob job;
+        job.name = kJobName;
+        job.format = PageFormat::a4();
+        job.dynamicLayout = true;
+        job.fileName = receiptFileName(payment);
+        job.layout = [loading, payment, valuePicture, windowSize](const PageFormat &format) {
+            loading->close();
+            return PaymentDocuments::receipt(payment, valuePicture, windowSize, format);
+        };
+        runDetached(followReceiptJob(service->printDocument(std::move(job)), loading), {});
+    } catch (...) {
+        loading->close();
+        throw;
+    }
+}
+
+QCoro::Task<> implementBuildPaymentComprovant(QList<Payment> payments)
+{
+    QPointer<Navigator> navigator(Navigator::global());
+    if (!navigator)
+        co_return;
+    PrintService *service = printService(navigator);
+    if (!service) {
+        tell(noPrintService());
+        co_return;
+    }
+
+    auto loading = std::make_shared<LoadingDialog>(QStringLiteral("Carregando comprovantes..."));
+    std::optional<OperatorMessage> failure;
+    try {
+        // Laid out once before the dialog opens: a statement too long to print is refused
+        // up front, and the preview's first request gets these very bytes.
+        const PageFormat initial = PageFormat::a4();
+        const QByteArray first = PaymentDocuments::statement(payments, initial);
+
+        PrintJob job;
+        job.name = kJobName;
+        job.format = initial;
+        job.dynamicLayout = true;
+        job.fileName = QStringLiteral("comprovantes.pdf");
+        job.layout = [loading, payments, initial, first](const PageFormat &format) {
+            loading->close();
+            return format == initial ? first : PaymentDocuments::statement(payments, format);
+        };
+        co_await service->printDocument(std::move(job));
+    } catch (...) {
+        failure = failureMessage(std::current_exception());
+    }
+    loading->close();
+    if (failure && navigator)
+        tell(*failure);
+}

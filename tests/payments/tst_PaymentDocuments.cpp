@@ -1,0 +1,380 @@
+#include "PdfProbe.h"
+
+#include "format/WordFormat.h"
+#include "payments/PaymentDocuments.h"
+#include "payments/WinAnsi.h"
+#include "sandbox/BrCode.h"
+#include "sandbox/QrImage.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+Payment charge(qint64 id, const QString &status, const QString &price, const QDateTime &createdAt)
+{
+    Payment p;
+    p.id = id;
+    p.status = status;
+    p.value = WordFormat::getFormatedMoney(price);
+    p.createdAt = createdAt;
+    return p;
+}
+
+// Approved charges a day and a few minutes apart, from 1 December 2024 on.
+QList<Payment> charges(int count)
+{
+    QList<Payment> list;
+    const QDateTime start(QDate(2024, 12, 1), QTime(9, 0));
+    for (int i = 0; i < count; ++i)
+        list << charge(i + 1, QStringLiteral("approved"), QString::number(10 + i * 7.25, 'f', 2),
+                       start.addDays(i).addSecs(i * 60));
+    return list;
+}
+
+QString longDate(const Payment &p)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil)
+        .toString(*p.createdAt, QStringLiteral("d 'de' MMMM 'de' yyyy - HH:mm"));
+}
+
+bool isDivider(const QColor &c)
+{
+    return qAbs(c.red() - 0x04) < 40 && qAbs(c.green() - 0x74) < 40 && qAbs(c.blue() - 0x7A) < 40 &&
+           c.green() - c.red() > 50;
+}
+
+// A PIX code and its QR picture as the payment server sends it.
+QByteArray brCode()
+{
+    sandbox::BrCodeFields fields;
+    fields.pixKey = QStringLiteral("padaria@example.com.br");
+    fields.merchantName = QStringLiteral("Padaria Pão Dourado");
+    fields.merchantCity = QStringLiteral("São Paulo");
+    fields.amountCentavos = 123450;
+    fields.txid = QStringLiteral("TARVO42");
+    return *sandbox::BrCode::build(fields);
+}
+
+// A stand-in for the captured value label: a framed box in a colour nothing else uses.
+const QColor valueColour(0xE0, 0x40, 0xC0);
+QByteArray valuePicture(QSize size = QSize(240, 120))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setBrush(valueColour);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 10, 10);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+bool isValueColour(const QColor &c)
+{
+    return qAbs(c.red() - valueColour.red()) < 30 && qAbs(c.green() - valueColour.green()) < 30 &&
+           qAbs(c.blue() - valueColour.blue()) < 30;
+}
+
+Payment newCharge(std::optional<QString> qr, std::optional<QString> link)
+{
+    Payment p;
+    p.id = 42;
+    p.value = QStringLiteral("R$\u00A01.234,50");
+    p.qrCodeBase64 = std::move(qr);
+    p.linkPayment = std::move(link);
+    return p;
+}
+
+QString qrBase64()
+{
+    return QString::fromLatin1(sandbox::QrImage::png(brCode()).toBase64());
+}
+
+std::optional<QByteArray> decodeQr(const QImage &page)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "PNG");
+    return sandbox::QrImage::decode(png);
+}
+} // namespace
+
+class TestPaymentDocuments : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void statementEntry_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QDateTime>("createdAt");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("approved") << "approved"
+                                  << "1234.5" << QDateTime(QDate(2024, 12, 13), QTime(14, 5))
+                                  << QStringList{"Sexta-feira, 13 de dezembro de 2024 - 14:05", "Status: Aprovado",
+                                                 "Valor: R$ 1.234,50"};
+        QTest::newRow("pending") << "pending"
+                                 << "0.5" << QDateTime(QDate(2025, 3, 1), QTime(8, 0))
+                                 << QStringList{"Sábado, 1 de março de 2025 - 08:00", "Status: Pendente",
+                                                "Valor: R$ 0,50"};
+        QTest::newRow("any other status")
+            << "canceled"
+            << "1000000" << QDateTime(QDate(2023, 5, 4), QTime(13, 20))
+            << QStringList{"Quinta-feira, 4 de maio de 2023 - 13:20", "Status: Pendente", "Valor: R$ 1.000.000,00"};
+    }
+    void statementEntry()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, price);
+        QFETCH(QDateTime, createdAt);
+        QFETCH(QStringList, expected);
+
+        const PdfProbe pdf(PaymentDocuments::statement({charge(1, status, price, createdAt)}, PageFormat::a4()));
+        QVERIFY(pdf.isValid());
+        QCOMPARE(pdf.pageCount(), 1);
+        const QString text = pdf.text(0);
+        QVERIFY2(text.startsWith(QStringLiteral("Comprovante de pagamento")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Comprovantes")));
+        QVERIFY(text.contains(QStringLiteral("Data do pagamento")));
+        for (const QString &line : expected)
+            QVERIFY2(text.contains(line), qPrintable(QStringLiteral("%1 not in: %2").arg(line, text)));
+    }
+
+    void statementHeaderOnEveryPage()
+    {
+        const QList<Payment> list = charges(25);
+        const PdfProbe pdf(PaymentDocuments::statement(list, PageFormat::a4()));
+        QVERIFY(pdf.pageCount() >= 3);
+        const QString title = QStringLiteral("Comprovantes de pagamentos");
+        int entries = 0;
+        qsizetype next = 0;
+        for (int page = 0; page < pdf.pageCount(); ++page) {
+            const QString text = pdf.text(page);
+            QVERIFY2(text.startsWith(title), qPrintable(text));
+            QCOMPARE(text.count(title), 1);
+            // Whole entries only: every part of an entry is on the page its date is on.
+            const qsizetype onPage = text.count(QStringLiteral("Data do pagamento"));
+            QVERIFY(onPage > 0);
+            QCOMPARE(text.count(QStringLiteral("Status: Aprovado")), onPage);
+            QCOMPARE(text.count(QStringLiteral("Valor: R$")), onPage);
+            entries += int(onPage);
+            // In list order.
+            for (qsizetype i = 0; i < onPage; ++i, ++next)
+                QVERIFY2(text.contains(longDate(list.at(next))), qPrintable(longDate(list.at(next))));
+        }
+        QCOMPARE(entries, list.size());
+    }
+
+    void statementPageFormat_data()
+    {
+        QTest::addColumn<PageFormat>("format");
+        QTest::newRow("A4") << PageFormat::a4();
+        QTest::newRow("Letter") << PageFormat::letter();
+        QTest::newRow("A4 landscape") << PageFormat::a4().landscape();
+        QTest::newRow("A6") << PageFormat{297.64, 419.53};
+    }
+    void statementPageFormat()
+    {
+        QFETCH(PageFormat, format);
+        const PdfProbe pdf(PaymentDocuments::statement(charges(12), format));
+        QVERIFY(pdf.pageCount() >= 2);
+        constexpr double scale = 2;
+        for (int page = 0; page < pdf.pageCount(); ++page) {
+            QVERIFY(qAbs(pdf.pageSize(page).width() - format.width) < 0.01);
+            QVERIFY(qAbs(pdf.pageSize(page).height() - format.height) < 0.01);
+
+            // The dividers run from margin to margin; nothing is drawn in the margins.
+            const QImage image = pdf.render(page, scale);
+            const QRect dividers = PdfProbe::bounds(image, isDivider);
+            QVERIFY(!dividers.isEmpty());
+            QVERIFY2(qAbs(dividers.left() / scale - 30) <= 1, qPrintable(QString::number(dividers.left() / scale)));
+            QVERIFY2(qAbs((dividers.right() + 1) / scale - (format.width - 30)) <= 1,
+                     qPrintable(QString::number(dividers.right() / scale)));
+            const QRect ink = PdfProbe::bounds(image, [](const QColor &c) { return c != Qt::white; });
+            QVERIFY(ink.left() / scale >= 30 - 1);
+            QVERIFY(ink.right() / scale <= format.width - 30 + 1);
+            QVERIFY2(ink.top() / scale >= 15 && ink.top() / scale <= 15 + 24, qPrintable(QString::number(ink.top())));
+            QVERIFY(ink.bottom() / scale <= format.height - 15 + 1);
+        }
+    }
+
+    void statementFonts()
+    {
+        const QStringList fonts = PdfProbe(PaymentDocuments::statement(charges(2), PageFormat::a4())).fonts();
+        if (fonts.isEmpty())
+            QFAIL("pdffonts found no fonts or is missing (scripts/setup installs poppler-utils)");
+        QStringList names;
+        for (const QString &row : fonts) {
+            const QStringList columns = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            names << columns.first();
+            QVERIFY2(row.contains(QStringLiteral("Type 1")) && row.contains(QStringLiteral("WinAnsi")),
+                     qPrintable(row));
+            // Columns after the encoding: emb sub uni object ID.
+            QCOMPARE(columns.at(columns.size() - 5), QStringLiteral("no"));
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Helvetica"), QStringLiteral("Helvetica-Bold")}));
+    }
+
+    void statementPageLimit_data()
+    {
+        QTest::addColumn<PageFormat>("format");
+        QTest::newRow("A4") << PageFormat::a4();
+        QTest::newRow("A4 landscape") << PageFormat::a4().landscape();
+    }
+    void statementPageLimit()
+    {
+        QFETCH(PageFormat, format);
+        int fitting = -1;
+        try {
+            (void)PaymentDocuments::statement(charges(400), format);
+        } catch (const StatementTooLong &e) {
+            fitting = e.fitting();
+            QCOMPARE(e.requested(), 400);
+        }
+        QVERIFY(fitting > PaymentDocuments::maxStatementPages);
+        QCOMPARE(PdfProbe(PaymentDocuments::statement(charges(fitting), format)).pageCount(),
+                 PaymentDocuments::maxStatementPages);
+        QVERIFY_THROWS_EXCEPTION(StatementTooLong, (void)PaymentDocuments::statement(charges(fitting + 1), format));
+    }
+
+    void winAnsi_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << "Valor: R$ 10" << QByteArray("Valor: R$ 10");
+        QTest::newRow("accents") << "ç ã é º Á" << QByteArray("\xE7 \xE3 \xE9 \xBA \xC1");
+        QTest::newRow("no-break space") << "R$\u00A01"
+                                        << QByteArray("R$\xA0"
+                                                      "1");
+        QTest::newRow("0x80-0x9F") << "€ “—” …" << QByteArray("\x80 \x93\x97\x94 \x85");
+        QTest::newRow("outside the set") << "ŝ→" << QByteArray("??");
+        QTest::newRow("beyond the basic plane") << "a😀b" << QByteArray("a?b");
+        QTest::newRow("controls") << QString::fromUtf8("a\tb\x01"
+                                                       "c")
+                                  << QByteArray("a b?c");
+    }
+    void winAnsi()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(toWinAnsi(text), bytes);
+    }
+
+    void receiptContent_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("payment link") << "https://127.0.0.1:8443/pay/42";
+        QTest::newRow("accented text") << "Cobrança nº 42 — pão & café";
+    }
+    void receiptContent()
+    {
+        QFETCH(QString, link);
+        const PdfProbe pdf(
+            PaymentDocuments::receipt(newCharge(qrBase64(), link), valuePicture(), QSizeF(800, 600), PageFormat::a4()));
+        QCOMPARE(pdf.pageCount(), 1);
+        QVERIFY(qAbs(pdf.pageSize(0).width() - 595.28) < 0.01 && qAbs(pdf.pageSize(0).height() - 841.89) < 0.01);
+        QVERIFY2(pdf.text(0).contains(squeezed(link)), qPrintable(pdf.text(0)));
+
+        const QImage page = pdf.render(0, 2);
+        QCOMPARE(decodeQr(page), std::optional<QByteArray>(brCode()));
+        // The QR code, centred, in a box of 400 x 360 points (half the window by 0.6 of it).
+        const QRect qr = PdfProbe::bounds(page, PdfProbe::isInk, QRect(0, 0, page.width(), 2 * 380));
+        QVERIFY(qAbs(qr.center().x() / 2.0 - 595.28 / 2) < 2);
+        QVERIFY(qr.height() / 2.0 > 250 && qr.bottom() / 2.0 < 15 + 360);
+        // The value label under the link, in a box of 80 x 60 points.
+        const QRect value = PdfProbe::bounds(page, isValueColour);
+        QVERIFY(!value.isEmpty());
+        QVERIFY(value.top() > qr.bottom());
+        QVERIFY(qAbs(value.width() / 2.0 - 80) <= 1);
+        QVERIFY(qAbs(value.center().x() / 2.0 - 595.28 / 2) < 2);
+    }
+
+    // The link's line is there even without a link, so the value picture stays in place.
+    void receiptLinkLine()
+    {
+        const auto valueTop = [](std::optional<QString> link) {
+            const PdfProbe pdf(PaymentDocuments::receipt(newCharge(qrBase64(), link), valuePicture(), QSizeF(800, 600),
+                                                         PageFormat::a4()));
+            const QImage page = pdf.render(0, 2);
+            return std::pair{PdfProbe::bounds(page, isValueColour).top() / 2.0, page};
+        };
+        const auto [oneLine, withLink] = valueTop(QStringLiteral("https://127.0.0.1:8443/pay/42"));
+        const auto [empty, withoutLink] = valueTop(QString());
+        const auto [absent, noLinkAtAll] = valueTop(std::nullopt);
+        const auto [twoLines, longLink] =
+            valueTop(QStringLiteral("https://127.0.0.1:8443/pay/") + QString(120, QLatin1Char('x')));
+        QVERIFY(qAbs(empty - oneLine) < 0.6);
+        QVERIFY(qAbs(absent - oneLine) < 0.6);
+        QVERIFY2(twoLines - oneLine > 12, qPrintable(QStringLiteral("%1 %2").arg(twoLines).arg(oneLine)));
+
+        // Between the QR box and the value picture: the link's line, ink only when there is a link.
+        const QRect band(0, 2 * (15 + 360 + 2), withLink.width(), 2 * 12);
+        QVERIFY(!PdfProbe::bounds(withLink, PdfProbe::isInk, band).isEmpty());
+        QVERIFY(PdfProbe::bounds(withoutLink, PdfProbe::isInk, band).isEmpty());
+    }
+
+    void receiptWithoutQrPicture_data()
+    {
+        QTest::addColumn<std::optional<QString>>("qr");
+        QTest::newRow("not base64") << std::optional<QString>(QStringLiteral("@@ not base64 @@"));
+        QTest::newRow("base64 of a text")
+            << std::optional<QString>(QString::fromLatin1(QByteArray("no picture").toBase64()));
+        QTest::newRow("none") << std::optional<QString>();
+    }
+    void receiptWithoutQrPicture()
+    {
+        QFETCH(std::optional<QString>, qr);
+        const QString link = QStringLiteral("https://127.0.0.1:8443/pay/42");
+        const PdfProbe pdf(
+            PaymentDocuments::receipt(newCharge(qr, link), valuePicture(), QSizeF(800, 600), PageFormat::a4()));
+        QCOMPARE(pdf.pageCount(), 1);
+        QVERIFY(pdf.text(0).contains(QStringLiteral("QR Code indisponível")));
+        QVERIFY(pdf.text(0).contains(link));
+        QVERIFY(!PdfProbe::bounds(pdf.render(0, 1), isValueColour).isEmpty());
+    }
+
+    void receiptWithoutValuePicture()
+    {
+        const PdfProbe pdf(PaymentDocuments::receipt(newCharge(qrBase64(), QString()), QByteArray(), QSizeF(800, 600),
+                                                     PageFormat::a4()));
+        QVERIFY(pdf.text(0).contains(QStringLiteral("Valor: R$ 1.234,50")));
+    }
+
+    // Whatever the window and the paper, one page with everything inside the margins.
+    void receiptFitsThePage_data()
+    {
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<PageFormat>("format");
+        QTest::newRow("800x600 on A4") << QSizeF(800, 600) << PageFormat::a4();
+        QTest::newRow("1920x1080 on A4") << QSizeF(1920, 1080) << PageFormat::a4();
+        QTest::newRow("1920x1080 on A4 landscape") << QSizeF(1920, 1080) << PageFormat::a4().landscape();
+        QTest::newRow("1280x800 on Letter landscape") << QSizeF(1280, 800) << PageFormat::letter().landscape();
+        QTest::newRow("3840x2160 on A6") << QSizeF(3840, 2160) << PageFormat{297.64, 419.53};
+    }
+    void receiptFitsThePage()
+    {
+        QFETCH(QSizeF, window);
+        QFETCH(PageFormat, format);
+        const QString link =
+            QStringLiteral("https://127.0.0.1:8443/pay/42?origem=tarvo&referencia=") + QString(90, QLatin1Char('7'));
+        const PdfProbe pdf(PaymentDocuments::receipt(newCharge(qrBase64(), link), valuePicture(), window, format));
+        QCOMPARE(pdf.pageCount(), 1);
+        const QImage page = pdf.render(0, 2);
+        const QRect ink = PdfProbe::bounds(page, [](const QColor &c) { return c != Qt::white; });
+        QVERIFY(ink.left() / 2.0 >= 30 - 0.5);
+        QVERIFY2(ink.right() / 2.0 <= format.width - 30 + 0.5, qPrintable(QString::number(ink.right() / 2.0)));
+        QVERIFY(ink.top() / 2.0 >= 15 - 0.5);
+        QVERIFY2(ink.bottom() / 2.0 <= format.height - 15 + 0.5, qPrintable(QString::number(ink.bottom() / 2.0)));
+        QVERIFY(!PdfProbe::bounds(page, isValueColour).isEmpty());
+        QCOMPARE(decodeQr(page), std::optional<QByteArray>(brCode()));
+    }
+};
+
+QTEST_MAIN(TestPaymentDocuments)
+#include "tst_PaymentDocuments.moc"
