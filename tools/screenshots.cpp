@@ -1,5 +1,7 @@
 // Saves every route of the app as PNG files at 800x600 and 1280x800, rendered offscreen,
-// so the screens can be looked at without a display.
+// so the screens can be looked at without a display, and the dialogs over them. Run with
+// QT_SCALE_FACTOR set, the files are named after the scale ("@1.5x") and hold the device
+// pixels of that scale.
 #include "app/GetPagesRoute.h"
 #include "app/MainWindow.h"
 #include "app/MyApp.h"
@@ -22,6 +24,7 @@
 #include "ui/components/FutureBuilderRespost.h"
 #include "server/ServerSettings.h"
 #include "ui/components/CustomNetworkImage.h"
+#include "ui/dialogs/Dialogs.h"
 
 #include <BuildSettings.h>
 
@@ -86,6 +89,8 @@ int main(int argc, char *argv[])
     };
 
     const QList<QSize> sizes{{800, 600}, {1280, 800}};
+    const qreal scale = root.window()->devicePixelRatioF();
+    const QString scaleSuffix = qFuzzyCompare(scale, 1.0) ? QString() : QStringLiteral("@%1x").arg(scale);
     int saved = 0;
     for (const auto &route : GetPagesRoute::pages()) {
         for (const QSize &size : sizes) {
@@ -111,8 +116,11 @@ int main(int argc, char *argv[])
                 settle(logoLoaded, 3000);
             QString name = route.name.mid(1);
             auto shoot = [&](const QString &shot) {
-                const QString file =
-                    QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+                const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
+                                         .arg(outDir, shot)
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(scaleSuffix);
                 if (root.window()->grab().save(file))
                     ++saved;
             };
@@ -148,8 +156,11 @@ int main(int argc, char *argv[])
             break;
         settle([] { return false; }, 100);
         auto shoot = [&](const QString &shot) {
-            const QString file =
-                QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
+                                     .arg(outDir, shot)
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(scaleSuffix);
             if (root.window()->grab().save(file))
                 ++saved;
         };
@@ -184,8 +195,11 @@ int main(int argc, char *argv[])
     // The history: both tabs, picking charges, the filters panel, and an empty history.
     for (const QSize &size : sizes) {
         auto shoot = [&](const QString &shot) {
-            const QString file =
-                QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
+                                     .arg(outDir, shot)
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(scaleSuffix);
             if (root.window()->grab().save(file))
                 ++saved;
         };
@@ -230,6 +244,31 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The dialogs, over the screen they open on; the title bar stays out of the scrim.
+    const QString longMessage =
+        QStringLiteral("O servidor de pagamentos respondeu com uma mensagem longa. ").repeated(34).left(2000);
+    const QList<std::pair<QString, std::function<void()>>> dialogs = {
+        {QStringLiteral("dialog-loading"), [] { loadingAlert(QStringLiteral("Conectando...")); }},
+        {QStringLiteral("dialog-alert-long"),
+         [&longMessage] { alertMessage(QStringLiteral("Erro ao validar código!"), longMessage); }},
+        {QStringLiteral("dialog-date"), [] { dateTimeDialog([](std::optional<QDateTime>) {}); }},
+    };
+    for (const auto &[shot, open] : dialogs) {
+        for (const QSize &size : sizes) {
+            root.window()->resize(size);
+            root.navigator().offAllNamed(RouteNames::login);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            open();
+            settle([] { return false; }, 400); // the fade-in and the first layouts
+            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
+                                     .arg(outDir, shot)
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(scaleSuffix);
+            if (root.window()->grab().save(file))
+                ++saved;
+        }
+    }
     std::printf("%d screenshots in %s\n", saved, qPrintable(outDir));
     return saved > 0 ? 0 : 1;
 }

@@ -31,7 +31,14 @@ const QList<RouteDefinition> &GetPagesRoute::pages()
          {},
          {}},
         {RouteNames::login, [](const RouteContext &) -> QWidget * { return new LoginPage; }, {}, reloaded()},
-        {RouteNames::noInternet, [](const RouteContext &) -> QWidget * { return new NoInternetPage; }, {}, {}},
+        {RouteNames::noInternet,
+         [](const RouteContext &c) -> QWidget * {
+             return new NoInternetPage(c.argument.toString() == NoInternetPage::localServerArgument
+                                           ? NoInternetPage::Reason::LocalServerFailed
+                                           : NoInternetPage::Reason::NoConnection);
+         },
+         {},
+         {}},
         {RouteNames::payment,
          [](const RouteContext &c) -> QWidget * { return new PaymentRoutePage(c.argument.value<Payment>()); },
          {},

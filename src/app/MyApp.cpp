@@ -60,8 +60,12 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
     m_window->setPalette(applicationPalette());
     m_window->setAutoFillBackground(true);
 
-    PlatformServices::registerFacility("embedded payment server",
-                                       [this] { m_sandbox = EmbeddedSandbox::startIfNeeded(); });
+    // A failure is reported on the console with its reason, and to the operator by the
+    // start-up flow.
+    if (!PlatformServices::registerFacility("embedded payment server", [this] {
+            m_sandbox = EmbeddedSandbox::startIfNeeded(m_services.localServerPort);
+        }))
+        m_services.localServerFailed = true;
     completeServices();
     m_windowControl = std::make_unique<QtWindowControl>(m_window.get());
     m_navigator = new Navigator(m_window.get(), &m_user, this);

@@ -44,6 +44,8 @@ LoginPage::LoginPage(QWidget *parent)
     column->addStretch(1);
 
     m_scroll->setObjectName(QStringLiteral("loginScroll"));
+    // The scroll area itself draws no focus: Tab goes straight to the form's controls.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
