@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppVersion.h"
+#include "platform/CameraView.h"
 #include "platform/ConnectivityProbe.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ShareService.h"
@@ -18,6 +19,7 @@ struct PlatformServices {
     std::unique_ptr<AppVersion> appVersion;
     std::unique_ptr<PreferenceStore> preferenceStore;
     std::unique_ptr<ShareService> share;
+    std::unique_ptr<CameraView> cameraView;
 
     // Registers one facility: runs `make`, and when it throws prints one console line naming
     // the facility; the other facilities are registered all the same. Returns success.
