@@ -165,7 +165,7 @@ bool PictureViewController::isFilming() const
 void PictureViewController::deliverFrame()
 {
     if (m_camera && view() && m_camera->pictureFrame().isValid())
-        view()->videoSink()->setVideoFrame(m_camera->pictureFrame());
+        view()->videoSink()->setVideoFrame(VideoFrames::copy(m_camera->pictureFrame()));
 }
 
 QCoro::Task<> PictureViewController::waitForAnswer(QPointer<PictureViewController> self)

@@ -154,3 +154,32 @@ QVideoFrame VideoFrames::fromImage(const QImage &source, QVideoFrameFormat::Pixe
     frame.unmap();
     return frame;
 }
+
+QVideoFrame VideoFrames::copy(const QVideoFrame &source)
+{
+    QVideoFrame in(source);
+    if (!in.isValid() || !in.map(QVideoFrame::ReadOnly))
+        return {};
+    QVideoFrame out(in.surfaceFormat());
+    if (!out.map(QVideoFrame::WriteOnly)) {
+        in.unmap();
+        return {};
+    }
+    for (int plane = 0; plane < in.planeCount() && plane < out.planeCount(); ++plane) {
+        const int inLine = in.bytesPerLine(plane);
+        const int outLine = out.bytesPerLine(plane);
+        if (inLine == outLine) {
+            std::memcpy(out.bits(plane), in.bits(plane),
+                        size_t(std::min(in.mappedBytes(plane), out.mappedBytes(plane))));
+            continue;
+        }
+        const int rows = std::min(inLine > 0 ? in.mappedBytes(plane) / inLine : 0,
+                                  outLine > 0 ? out.mappedBytes(plane) / outLine : 0);
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(out.bits(plane) + qsizetype(row) * outLine, in.bits(plane) + qsizetype(row) * inLine,
+                        size_t(std::min(inLine, outLine)));
+    }
+    out.unmap();
+    in.unmap();
+    return out;
+}
