@@ -100,8 +100,9 @@ class TestQrSignIn : public QObject {
         if (!QTest::qWaitFor([this] { return nav().currentRoute() == RouteNames::login; }, 10000) || !scanButton())
             return false;
         QTest::mouseClick(scanButton(), Qt::LeftButton);
-        return nav().currentRoute() == RouteNames::qrScan && scanPage() &&
-               QTest::qWaitFor([this] { return m_camera->controller() && m_camera->controller()->isFilming(); });
+        return nav().currentRoute() == RouteNames::qrScan && scanPage() && QTest::qWaitFor([this] {
+                   return scanPage()->state().controller && m_camera->controller()->isFilming();
+               });
     }
 
     int signInRequests(const QString &code)
@@ -267,6 +268,17 @@ private Q_SLOTS:
         QVERIFY(scans.isEmpty());
         QVERIFY(m_server->receivedRequests().isEmpty());
         QCOMPARE(nav().currentRoute(), RouteNames::login);
+
+        // Leaving at once, before the camera view has handed its controller over.
+        QTest::mouseClick(scanButton(), Qt::LeftButton);
+        QCOMPARE(nav().currentRoute(), RouteNames::qrScan);
+        controller = m_camera->controller();
+        QVERIFY(controller->isFilming());
+        QSignalSpy closedEarly(controller.data(), &CameraViewController::streamClosed);
+        QTest::mouseClick(scanPage()->appBar()->backButton(), Qt::LeftButton);
+        QCOMPARE(nav().currentRoute(), RouteNames::login);
+        QTRY_COMPARE(closedEarly.size(), 1);
+        QVERIFY(!controller || !controller->isFilming());
     }
 
     void flashThatIsNotThereIsTold()

@@ -114,6 +114,11 @@ QrScanPage::~QrScanPage()
 
 void QrScanPage::onCameraViewCreated(CameraViewController *controller)
 {
+    if (m_released) {
+        // The screen left before its camera view was ready.
+        controller->dispose();
+        return;
+    }
     m_state.controller = controller;
     resuecamara();
     redraw();
@@ -210,6 +215,7 @@ void QrScanPage::redraw()
 
 void QrScanPage::releaseCamera()
 {
+    m_released = true;
     if (m_state.controller && !m_state.controller->isDisposed())
         m_state.controller->dispose();
 }

@@ -76,6 +76,7 @@ private:
     static QCoro::Task<> switchCameraFlow(QPointer<QrScanPage> self, QPointer<CameraViewController> controller);
 
     State m_state;
+    bool m_released = false;
     SignIn m_signIn;
     QWidget *m_view = nullptr;
     PageAppBar *m_appBar;
