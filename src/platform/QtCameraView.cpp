@@ -4,6 +4,8 @@
 #include <QCameraFormat>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
+#include <QMetaMethod>
+#include <QTimer>
 
 namespace {
 const QString noCameraCode = QStringLiteral("no-camera");
@@ -40,30 +42,43 @@ QCameraFormat preferredFormat(const QList<QCameraFormat> &formats)
 
 QtCameraView::QtCameraView(QObject *parent)
     : CameraView(parent)
+    , m_poll(new QTimer(this))
 {
+    m_poll->setInterval(pollIntervalMs);
+    connect(m_poll, &QTimer::timeout, this, [this] {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&CameraView::camerasChanged))) {
+            m_poll->stop();
+            return;
+        }
+        checkDevices();
+    });
 }
 
-void QtCameraView::watchDevices()
+void QtCameraView::connectNotify(const QMetaMethod &signal)
 {
-    if (m_devices)
-        return;
-    m_devices = new QMediaDevices(this);
-    m_present = !QMediaDevices::videoInputs().isEmpty();
-    connect(m_devices, &QMediaDevices::videoInputsChanged, this, [this] {
+    if (signal == QMetaMethod::fromSignal(&CameraView::camerasChanged) && !m_poll->isActive()) {
+        // Start from the list as it is now, so only later changes are announced.
         m_present = !QMediaDevices::videoInputs().isEmpty();
-        Q_EMIT camerasChanged(m_present);
-    });
+        m_poll->start();
+    }
+}
+
+void QtCameraView::checkDevices()
+{
+    const bool present = !QMediaDevices::videoInputs().isEmpty();
+    const bool changed = m_present && *m_present != present;
+    m_present = present;
+    if (changed)
+        Q_EMIT camerasChanged(present);
 }
 
 bool QtCameraView::hasCamera()
 {
-    watchDevices();
-    return m_present;
+    return !QMediaDevices::videoInputs().isEmpty();
 }
 
 QWidget *QtCameraView::createView(CameraViewOptions options, QWidget *parent)
 {
-    watchDevices();
     const CameraPosition position = options.position;
     auto *view = new CameraPreview(std::move(options), parent);
     view->setController(new QtCameraViewController(view, position));

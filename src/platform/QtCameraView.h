@@ -7,25 +7,33 @@
 
 class QCamera;
 class QMediaCaptureSession;
-class QMediaDevices;
+class QTimer;
 
-// The camera view on Qt Multimedia: the system's video inputs, watched for plugging in and
-// out, each view a QCamera feeding the preview's video sink through a capture session.
+// The camera view on Qt Multimedia: the system's video inputs, each view a QCamera feeding the
+// preview's video sink through a capture session.
+//
+// Plugging in and out is noticed by reading the device list once a second while something
+// listens to camerasChanged(). (A QMediaDevices object would tell at once, but in Qt 6.4 it
+// also connects to the audio server, which warns on the console where none runs.) The
+// multimedia back-end is loaded only when a camera is first asked about.
 class QtCameraView final : public CameraView {
     Q_OBJECT
 public:
+    static constexpr int pollIntervalMs = 1000;
+
     explicit QtCameraView(QObject *parent = nullptr);
 
     bool hasCamera() override;
     QWidget *createView(CameraViewOptions options, QWidget *parent) override;
 
-private:
-    // The device list is watched from the first question on: loading the multimedia back-end
-    // is left until something needs a camera.
-    void watchDevices();
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
 
-    QMediaDevices *m_devices = nullptr;
-    bool m_present = false;
+private:
+    void checkDevices();
+
+    QTimer *m_poll;
+    std::optional<bool> m_present;
 };
 
 class QtCameraViewController final : public CameraPreviewController {
