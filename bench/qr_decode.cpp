@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QVideoSink>
 
@@ -38,6 +40,33 @@ void waitFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The phone held further away and at a slant, in a grainy picture: a harder read.
+QImage hardPicture()
+{
+    const QImage near = PictureCameraView::qrPicture("PADARIA123");
+    QImage picture(near.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0x5a, 0x46, 0x3a));
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(picture.width() * 0.62, picture.height() * 0.55);
+        p.rotate(14);
+        p.scale(0.5, 0.5);
+        p.drawImage(QPointF(-near.width() / 2.0, -near.height() / 2.0), near);
+    }
+    QRandomGenerator noise(42);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int d = int(noise.bounded(41)) - 20;
+            const QRgb c = row[x];
+            row[x] = qRgb(std::clamp(qRed(c) + d, 0, 255), std::clamp(qGreen(c) + d, 0, 255),
+                          std::clamp(qBlue(c) + d, 0, 255));
+        }
+    }
+    return picture;
 }
 
 struct Figures {
@@ -71,13 +100,15 @@ void decodeTimes(const char *name, const QVideoFrame &frame)
                 name, plane.median, all.median, all.worst, qr.median, qr.worst, found ? "yes" : "no");
 }
 
-// CPU share of one core over `seconds` with the view shown and fed frames (or not).
-double scanningCpu(int seconds, bool feed, quint64 *decoded, quint64 *dropped)
+// CPU share of one core over `seconds` with the view shown, fed frames (or not) and decoding
+// them (or only showing them).
+double scanningCpu(int seconds, bool feed, bool decode, quint64 *decoded, quint64 *dropped)
 {
     CameraViewOptions options;
     options.overlay.overlayColor = QColor(0, 0, 0, 0xB0);
     CameraPreview view(options);
     view.resize(1280, 800);
+    view.setDecoding(decode);
     view.show();
     const QVideoFrame frame =
         VideoFrames::fromImage(PictureCameraView::qrPicture("PADARIA123"), QVideoFrameFormat::Format_NV12);
@@ -109,15 +140,18 @@ int main(int argc, char *argv[])
     std::printf("Decode time per 1280x720 NV12 frame (median of 30):\n");
     decodeTimes("access-code QR",
                 VideoFrames::fromImage(PictureCameraView::qrPicture("PADARIA123"), QVideoFrameFormat::Format_NV12));
+    decodeTimes("far, slanted, grainy", VideoFrames::fromImage(hardPicture(), QVideoFrameFormat::Format_NV12));
     decodeTimes("raw-bytes QR",
                 VideoFrames::fromImage(PictureCameraView::binaryQrPicture(), QVideoFrameFormat::Format_NV12));
     decodeTimes("no code", VideoFrames::fromImage(PictureCameraView::plainPicture(), QVideoFrameFormat::Format_NV12));
 
     quint64 decoded = 0, dropped = 0;
-    const double idle = scanningCpu(seconds, false, &decoded, &dropped);
-    const double scanning = scanningCpu(seconds, true, &decoded, &dropped);
-    std::printf("\nCPU over %d s (%% of one core): view without frames %.1f %%, scanning 30 fps %.1f %%\n", seconds,
-                idle, scanning);
+    const double idle = scanningCpu(seconds, false, true, &decoded, &dropped);
+    const double showing = scanningCpu(seconds, true, false, &decoded, &dropped);
+    const double scanning = scanningCpu(seconds, true, true, &decoded, &dropped);
+    std::printf("\nCPU over %d s (%% of one core): view without frames %.1f %%, showing 30 fps without decoding "
+                "%.1f %%, scanning 30 fps %.1f %%\n",
+                seconds, idle, showing, scanning);
     std::printf("frames decoded %llu (%.1f a second), dropped %llu\n", static_cast<unsigned long long>(decoded),
                 double(decoded) / seconds, static_cast<unsigned long long>(dropped));
     return 0;

@@ -5,6 +5,7 @@
 #include "app/MyApp.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "platform/PictureCameraView.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/home/HomePage.h"
@@ -59,6 +60,11 @@ int main(int argc, char *argv[])
     // The probe has nowhere to go: the flow ends on the no-connection screen, never elsewhere.
     PlatformServices services;
     services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(QList<ProbeEndpoint>{});
+    // The camera films a phone showing an access code; nothing is read, so the scan screen stays.
+    auto camera = std::make_unique<PictureCameraView>();
+    camera->setDecoding(false);
+    camera->showPicture(PictureCameraView::qrPicture("PADARIA123"));
+    services.cameraView = std::move(camera);
     MyApp root(std::move(services));
     root.start();
     root.user().appVersion = QString::fromLatin1(BuildSettings::appVersion);
@@ -104,6 +110,8 @@ int main(int argc, char *argv[])
                 root.navigator().offAllNamed(route.name, argument);
             if (route.name == RouteNames::home)
                 settle(logoLoaded, 3000);
+            if (route.name == RouteNames::qrScan)
+                settle([] { return false; }, 500); // the first frames and the buttons' answers
             QString name = route.name.mid(1);
             auto shoot = [&](const QString &shot) {
                 const QString file =
