@@ -7,6 +7,7 @@
 #include "app/MyApp.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "platform/PictureCameraView.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/home/HomePage.h"
@@ -67,6 +68,11 @@ int main(int argc, char *argv[])
     // The probe has nowhere to go: the flow ends on the no-connection screen, never elsewhere.
     PlatformServices services;
     services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(QList<ProbeEndpoint>{});
+    // The camera films a phone showing an access code; nothing is read, so the scan screen stays.
+    auto camera = std::make_unique<PictureCameraView>();
+    camera->setDecoding(false);
+    camera->showPicture(PictureCameraView::qrPicture("PADARIA123"));
+    services.cameraView = std::move(camera);
     MyApp root(std::move(services));
     root.start();
     root.user().appVersion = QString::fromLatin1(BuildSettings::appVersion);
@@ -114,6 +120,8 @@ int main(int argc, char *argv[])
                 root.navigator().offAllNamed(route.name, argument);
             if (route.name == RouteNames::home)
                 settle(logoLoaded, 3000);
+            if (route.name == RouteNames::qrScan)
+                settle([] { return false; }, 500); // the first frames and the buttons' answers
             QString name = route.name.mid(1);
             auto shoot = [&](const QString &shot) {
                 const QString file = QStringLiteral("%1/%2-%3x%4%5.png")

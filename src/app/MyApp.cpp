@@ -8,6 +8,7 @@
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
 #include "platform/ClipboardShareService.h"
+#include "platform/QtCameraView.h"
 #include "platform/QtPreferenceStore.h"
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
@@ -109,6 +110,9 @@ void MyApp::completeServices()
             });
         });
     }
+    if (!m_services.cameraView)
+        PlatformServices::registerFacility("camera view",
+                                           [this] { m_services.cameraView = std::make_unique<QtCameraView>(); });
 }
 
 void MyApp::start()
