@@ -180,7 +180,7 @@ private Q_SLOTS:
         // The server takes its time, so the second code is read while the first signs in.
         sandbox::ScriptedAnswer slow;
         slow.body = R"({"point_of_sales_name":"Padaria Pão Dourado","fantasy_name":"Pão Dourado"})";
-        slow.delayMs = 1500;
+        slow.delayMs = 3000;
         m_server->scriptNext(pointOfSalePath, slow);
         QSignalSpy scans(m_camera->controller(), &CameraViewController::scanned);
         m_camera->showPicture(PictureCameraView::qrPicture(padaria.toUtf8()));
@@ -192,7 +192,7 @@ private Q_SLOTS:
         }));
         QVERIFY(nav().isOverlayOpen());
 
-        QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
+        QTRY_COMPARE_WITH_TIMEOUT(nav().currentRoute(), RouteNames::home, 10000);
         QVERIFY(m_app->user().accessCode == padaria);
         QCOMPARE(signInRequests(padaria), 1);
         QCOMPARE(signInRequests(QStringLiteral("MERCADO456")), 0);
