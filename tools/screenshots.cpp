@@ -3,15 +3,20 @@
 #include "app/GetPagesRoute.h"
 #include "app/MainWindow.h"
 #include "app/MyApp.h"
+#include "navigation/FlowRunner.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "payments/ReceiptController.h"
+#include "platform/RecordingPrintService.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/home/HomePage.h"
 #include "screens/home/SidebarX.h"
 #include "screens/home/SidebarXController.h"
 #include "screens/login/AuthCode.h"
+#include "server/PaymentApi.h"
 #include "server/ServerSettings.h"
+#include "server/UserApi.h"
 #include "ui/components/CustomNetworkImage.h"
 
 #include <BuildSettings.h>
@@ -19,7 +24,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -35,6 +43,128 @@ void settle(const std::function<bool()> &done, int ms)
     while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// What the sample documents are made of: a new charge and the approved history of a demo
+// point of sale, both from the sandbox.
+struct SampleCharges {
+    std::optional<Payment> charge;
+    QList<Payment> approved;
+    bool done = false;
+};
+
+QCoro::Task<> fetchSampleCharges(SampleCharges *out)
+{
+    // Parameters built before the co_await: g++ 12 rejects string literals inside a braced
+    // list in a co_await expression.
+    const QString code = QStringLiteral("PADARIA123");
+    RequestParameters charge;
+    charge.append({QStringLiteral("value"), QStringLiteral("2590")});
+    charge.append({QStringLiteral("access_code"), code});
+    RequestParameters pointOfSale;
+    pointOfSale.append({QStringLiteral("access_code"), code});
+
+    const ResultMap created = co_await implementPostPayment(charge);
+    if (created.success()) {
+        const QJsonObject data = created.data().toObject();
+        Payment payment;
+        payment.id = data.value(QStringLiteral("payment_id")).toInteger();
+        payment.qrCodeBase64 = data.value(QStringLiteral("qr_code_base64")).toString();
+        payment.linkPayment = data.value(QStringLiteral("link_payment")).toString();
+        payment.value = QStringLiteral("R$\u00A025,90");
+        out->charge = payment;
+    }
+    const ResultMap answer = co_await implementAuthToLogin(pointOfSale);
+    const QJsonArray transactions = answer.data().toObject().value(QStringLiteral("transactions")).toArray();
+    for (const QJsonValue &item : transactions) {
+        const Payment payment = Payment::setPaymentModel(item.toObject());
+        if (payment.status == QStringLiteral("approved"))
+            out->approved << payment;
+    }
+    out->done = true;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The receipt, a one-charge statement and a statement of several pages, each built by the
+// print flow the app uses, through a print service that keeps the PDF; then the print
+// preview of the long statement, as the operator sees it. Returns the files written.
+int saveSampleDocuments(MyApp &root, const QString &outDir)
+{
+    SampleCharges samples;
+    runDetached(fetchSampleCharges(&samples), [](std::exception_ptr) {});
+    settle([&samples] { return samples.done; }, 10000);
+    if (!samples.charge || samples.approved.isEmpty()) {
+        std::fprintf(stderr, "screenshots: the sandbox gave no charges for the sample documents\n");
+        return 0;
+    }
+    // Enough approved charges for three pages or more.
+    QList<Payment> many = samples.approved;
+    while (many.size() < 24)
+        many += samples.approved.mid(0, 24 - many.size());
+
+    root.window()->resize(800, 600);
+    root.navigator().offAllNamed(RouteNames::home);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    auto recorder = std::make_unique<RecordingPrintService>();
+    RecordingPrintService *recording = recorder.get();
+    std::unique_ptr<PrintService> real = std::exchange(root.services().printService, std::move(recorder));
+    // A flow starts running as soon as it is called: the call is made here, after counting.
+    const auto print = [&](const std::function<QCoro::Task<>()> &makeFlow) -> QByteArray {
+        const qsizetype before = recording->jobs().size();
+        runDetached(makeFlow(), [](std::exception_ptr) {});
+        settle([&] { return recording->jobs().size() > before && recording->openJobs() == 0; }, 5000);
+        if (recording->jobs().size() <= before || recording->jobs().last().layouts.isEmpty())
+            return {};
+        return recording->jobs().last().layouts.first().pdf;
+    };
+
+    // The value as the payment view shows it: "Valor:" over the amount in a tinted box.
+    auto *valueArea = new QLabel(QStringLiteral("Valor:\nR$ 25,90"), root.window());
+    valueArea->setAlignment(Qt::AlignCenter);
+    valueArea->setStyleSheet(QStringLiteral("QLabel { background: rgba(4, 116, 122, 89); border-radius: 10px;"
+                                            " padding: 15px 20px; font-size: 22px; }"));
+    valueArea->adjustSize();
+    valueArea->hide();
+
+    int written = 0;
+    const QList<QPair<QString, QByteArray>> documents{
+        {QStringLiteral("receipt.pdf"), print([&] { return buildPaymentReceipt(valueArea, *samples.charge); })},
+        {QStringLiteral("statement-1.pdf"), print([&] { return buildPaymentComprovant(samples.approved.mid(0, 1)); })},
+        {QStringLiteral("statement-many.pdf"), print([&] { return buildPaymentComprovant(many); })},
+    };
+    delete valueArea;
+    for (const auto &[name, pdf] : documents)
+        if (!pdf.isEmpty() && writeFile(outDir + QLatin1Char('/') + name, pdf))
+            ++written;
+
+    // The print preview of the long statement, through the real print service.
+    root.services().printService = std::move(real);
+    if (root.services().printService) {
+        bool ended = false;
+        runDetached(
+            [](QCoro::Task<> flow, bool *ended) -> QCoro::Task<> {
+                co_await std::move(flow);
+                *ended = true;
+            }(buildPaymentComprovant(many), &ended),
+            [](std::exception_ptr) {});
+        QPrintPreviewDialog *preview = nullptr;
+        settle([&] { return (preview = root.window()->findChild<QPrintPreviewDialog *>()) != nullptr; }, 5000);
+        if (preview) {
+            preview->resize(800, 600);
+            settle([] { return false; }, 300);
+            if (preview->grab().save(outDir + QStringLiteral("/print-preview-800x600.png")))
+                ++written;
+            preview->reject();
+            settle([&ended] { return ended; }, 5000);
+        }
+    }
+    return written;
 }
 } // namespace
 
@@ -109,6 +239,7 @@ int main(int argc, char *argv[])
             }
         }
     }
-    std::printf("%d screenshots in %s\n", saved, qPrintable(outDir));
+    saved += saveSampleDocuments(root, outDir);
+    std::printf("%d screenshots and documents in %s\n", saved, qPrintable(outDir));
     return saved > 0 ? 0 : 1;
 }

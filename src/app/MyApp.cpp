@@ -8,6 +8,7 @@
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
 #include "platform/QtPreferenceStore.h"
+#include "platform/QtPrintService.h"
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
@@ -94,6 +95,10 @@ void MyApp::completeServices()
     if (!m_services.preferenceStore) {
         PlatformServices::registerFacility(
             "preference store", [this] { m_services.preferenceStore = std::make_unique<QtPreferenceStore>(); });
+    }
+    if (!m_services.printService) {
+        PlatformServices::registerFacility(
+            "print service", [this] { m_services.printService = std::make_unique<QtPrintService>(m_window.get()); });
     }
 }
 
