@@ -23,14 +23,31 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
 // Pages are drawn as pictures rendered by QtPdf: sharp enough on paper without filling the
 // memory with pictures at the printer's full resolution (A4 at 1200 dpi is over 500 MB).
 constexpr double kPrintDpi = 300;
-// The preview keeps every page it was given; screen resolution is plenty there.
+// The preview keeps every page it was given as a 32-bit picture (about 9 MB for A4 at
+// 150 dpi): a short document is previewed at 150 dpi, a long one more coarsely, so that
+// all its pages together stay within about 80 MB.
 constexpr double kPreviewDpi = 150;
+constexpr double kMinimumPreviewDpi = 72;
+constexpr double kPreviewBudgetBytes = 80.0 * 1024 * 1024;
+
+double previewDpi(const QPdfDocument &document)
+{
+    double squareInches = 0;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const QSizeF points = document.pagePointSize(i);
+        squareInches += points.width() * points.height() / (72.0 * 72.0);
+    }
+    if (squareInches <= 0)
+        return kPreviewDpi;
+    return std::clamp(std::sqrt(kPreviewBudgetBytes / (4 * squareInches)), kMinimumPreviewDpi, kPreviewDpi);
+}
 
 // Keeps the printer for exactly as long as the dialog that points at it: as the dialog's
 // child it goes after the dialog's own destructor has run.
@@ -124,7 +141,7 @@ void PrintPreviewSession::renderPages(QPrinter *printer) const
     if (!painter.begin(printer))
         throw PrintError("Não foi possível começar a impressão.");
     const bool preview = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Picture;
-    const double dpi = std::min<double>(printer->resolution(), preview ? kPreviewDpi : kPrintDpi);
+    const double dpi = std::min<double>(printer->resolution(), preview ? previewDpi(document) : kPrintDpi);
     const QRectF sheet = printer->paperRect(QPrinter::DevicePixel);
     const double devicePerPoint = printer->resolution() / 72.0;
 
