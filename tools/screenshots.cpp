@@ -13,7 +13,16 @@
 #include "screens/home/HomePage.h"
 #include "screens/home/SidebarX.h"
 #include "screens/home/SidebarXController.h"
+#include "screens/history/PaymentHistoryPage.h"
+#include "screens/history/PaymentsHistoryPage.h"
+#include "screens/history/PaymentsTab.h"
+#include "screens/history/TransactionListModel.h"
 #include "screens/login/AuthCode.h"
+#include "ui/components/CustomTabBar.h"
+#include "screens/payment/NewPaymentPage.h"
+#include "screens/payment/PaymentPage.h"
+#include "screens/payment/QrCodeImage.h"
+#include "ui/components/FutureBuilderRespost.h"
 #include "server/PaymentApi.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
@@ -26,8 +35,12 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -207,14 +220,23 @@ int main(int argc, char *argv[])
     for (const auto &route : GetPagesRoute::pages()) {
         for (const QSize &size : sizes) {
             root.window()->resize(size);
-            root.navigator().offAllNamed(route.name);
+            QVariant argument;
+            if (route.name == RouteNames::payment) {
+                // A charge opened from the history that was not paid.
+                Payment pending;
+                pending.id = 1002;
+                pending.value = QStringLiteral("R$\u00A045,90");
+                pending.status = QStringLiteral("pending");
+                argument = QVariant::fromValue(pending);
+            }
+            root.navigator().offAllNamed(route.name, argument);
             // The page left behind goes now, so a start-up flow still waiting in it stops
             // instead of navigating away from the page being shot.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             // Let layouts and first paints settle without letting the start-up flow move on.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (root.navigator().currentRoute() != route.name)
-                root.navigator().offAllNamed(route.name);
+                root.navigator().offAllNamed(route.name, argument);
             if (route.name == RouteNames::home)
                 settle(logoLoaded, 3000);
             QString name = route.name.mid(1);
@@ -239,6 +261,105 @@ int main(int argc, char *argv[])
             }
         }
     }
+
+    // Taking a payment, inside the home screen: the start view, the form, the charge with its
+    // QR code, and the charge found paid.
+    root.user().accessCode = QStringLiteral("PADARIA123");
+    for (const QSize &size : sizes) {
+        root.window()->resize(size);
+        root.navigator().offAllNamed(RouteNames::home);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *home = qobject_cast<HomePage *>(root.navigator().currentPage());
+        if (!home)
+            break;
+        home->controller()->selectIndex(1);
+        auto *payments = qobject_cast<NewPaymentPage *>(home->currentPage());
+        if (!payments)
+            break;
+        settle([] { return false; }, 100);
+        auto shoot = [&](const QString &shot) {
+            const QString file =
+                QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+            if (root.window()->grab().save(file))
+                ++saved;
+        };
+        shoot(QStringLiteral("payment-start"));
+        payments->openForm(QStringLiteral("12550"));
+        settle([] { return false; }, 100);
+        shoot(QStringLiteral("payment-form"));
+        root.navigator().back();
+        payments->openForm(QStringLiteral("12550"));
+        if (auto *edit = root.window()->findChild<QLineEdit *>(QStringLiteral("authFieldInput"))) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit, &enter);
+        }
+        settle(
+            [payments] {
+                return payments->paymentView() &&
+                       payments->paymentView()->result()->view() != FutureBuilderRespost::View::Loading;
+            },
+            5000);
+        settle([] { return false; }, 200);
+        if (auto *view = payments->paymentView()) {
+            if (auto *scroll = view->findChild<QScrollArea *>())
+                scroll->verticalScrollBar()->setValue(0);
+            shoot(QStringLiteral("payment-qr"));
+            view->onPaymentFinished();
+            // Until the check has been drawn.
+            settle([] { return false; }, 2000);
+            shoot(QStringLiteral("payment-confirmed"));
+        }
+    }
+
+    // The history: both tabs, picking charges, the filters panel, and an empty history.
+    for (const QSize &size : sizes) {
+        auto shoot = [&](const QString &shot) {
+            const QString file =
+                QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+            if (root.window()->grab().save(file))
+                ++saved;
+        };
+        for (const QString &code : {QStringLiteral("PADARIA123"), QStringLiteral("MERCADO456")}) {
+            root.user().accessCode = code;
+            root.window()->resize(size);
+            root.navigator().offAllNamed(RouteNames::home);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            auto *home = qobject_cast<HomePage *>(root.navigator().currentPage());
+            if (!home)
+                break;
+            home->controller()->selectIndex(2);
+            auto *page = qobject_cast<PaymentHistoryPage *>(home->currentPage());
+            PaymentsHistoryPage *history = page ? page->history() : nullptr;
+            if (!history)
+                break;
+            settle([history] { return history->result()->view() != FutureBuilderRespost::View::Loading; }, 5000);
+            settle([] { return false; }, 200);
+            if (code != QLatin1String("PADARIA123")) {
+                shoot(QStringLiteral("history-empty"));
+                continue;
+            }
+            shoot(QStringLiteral("history-approved"));
+            history->tabBar()->setCurrentIndex(1);
+            settle([] { return false; }, 400);
+            shoot(QStringLiteral("history-pending"));
+            history->tabBar()->setCurrentIndex(0);
+            history->toggleSelectionMode();
+            if (FinishedPayments *finished = history->finishedPayments(); finished && finished->list()) {
+                const TransactionListModel *model = finished->list()->transactions();
+                for (int row = 0; row < std::min(2, model->rowCount()); ++row)
+                    if (const auto payment = model->paymentAt(row))
+                        history->onSelect(*payment);
+            }
+            settle([] { return false; }, 400);
+            shoot(QStringLiteral("history-selection"));
+            history->toggleSelectionMode();
+            history->openFilters();
+            settle([] { return false; }, 300);
+            shoot(QStringLiteral("history-filters"));
+            root.navigator().back();
+        }
+    }
+
     saved += saveSampleDocuments(root, outDir);
     std::printf("%d screenshots and documents in %s\n", saved, qPrintable(outDir));
     return saved > 0 ? 0 : 1;

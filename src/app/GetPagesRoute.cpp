@@ -8,6 +8,8 @@
 #include "navigation/RouteNames.h"
 #include "screens/home/HomePage.h"
 #include "screens/login/LoginPage.h"
+#include "screens/history/PaymentsHistoryRoutePage.h"
+#include "screens/payment/PaymentRoutePage.h"
 
 namespace {
 QList<std::shared_ptr<NavigationMiddleware>> reloaded()
@@ -31,11 +33,11 @@ const QList<RouteDefinition> &GetPagesRoute::pages()
         {RouteNames::login, [](const RouteContext &) -> QWidget * { return new LoginPage; }, {}, reloaded()},
         {RouteNames::noInternet, [](const RouteContext &) -> QWidget * { return new NoInternetPage; }, {}, {}},
         {RouteNames::payment,
-         [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("paymentPage")); },
+         [](const RouteContext &c) -> QWidget * { return new PaymentRoutePage(c.argument.value<Payment>()); },
          {},
          reloaded()},
         {RouteNames::paymentHistory,
-         [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("paymentsHistoryPage")); },
+         [](const RouteContext &) -> QWidget * { return new PaymentsHistoryRoutePage; },
          {},
          reloaded()},
     };

@@ -7,6 +7,7 @@
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
+#include "platform/ClipboardShareService.h"
 #include "platform/QtPreferenceStore.h"
 #include "platform/QtPrintService.h"
 #include "platform/QtWindowControl.h"
@@ -14,6 +15,7 @@
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxHost.h"
 #include "server/ServerSettings.h"
+#include "ui/components/NoticeBanner.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/Swatch.h"
@@ -99,6 +101,14 @@ void MyApp::completeServices()
     if (!m_services.printService) {
         PlatformServices::registerFacility(
             "print service", [this] { m_services.printService = std::make_unique<QtPrintService>(m_window.get()); });
+    }
+    if (!m_services.share) {
+        PlatformServices::registerFacility("share", [this] {
+            m_services.share = std::make_unique<ClipboardShareService>([this](const QString &text) {
+                if (m_navigator)
+                    NoticeBanner::show(m_navigator->host(), text);
+            });
+        });
     }
 }
 

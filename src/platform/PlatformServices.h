@@ -4,6 +4,7 @@
 #include "platform/ConnectivityProbe.h"
 #include "platform/PreferenceStore.h"
 #include "platform/PrintService.h"
+#include "platform/ShareService.h"
 #include "platform/WindowControl.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ struct PlatformServices {
     std::unique_ptr<ConnectivityProbe> connectivityProbe;
     std::unique_ptr<AppVersion> appVersion;
     std::unique_ptr<PreferenceStore> preferenceStore;
+    std::unique_ptr<ShareService> share;
     std::unique_ptr<PrintService> printService;
 
     // Registers one facility: runs `make`, and when it throws prints one console line naming

@@ -8,6 +8,7 @@ AppConfig::AppConfig()
     const ServerSettings settings = ServerSettings::current();
     serverAddress = settings.address;
     extraCaCertificates = settings.extraCaCertificates;
+    requestDeadlineMs = settings.requestDeadlineMs;
     const QString base = QStringLiteral("https://") + serverAddress;
     _requestsUrls = {
         {QStringLiteral("get-point-of-sale"), base + QStringLiteral("/api/get-point-of-sale")},

@@ -16,6 +16,8 @@ public:
     QMap<QString, QString> _requestsUrls;
     // Certificate authorities trusted for the server on top of the system store.
     QList<QSslCertificate> extraCaCertificates;
+    // Milliseconds a request may take before it ends as unanswered.
+    int requestDeadlineMs = 30000;
 
     // The URL of an endpoint key; throws DataError for a key that is not in the table.
     [[nodiscard]] QString url(const QString &endpointKey) const;

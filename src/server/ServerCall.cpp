@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <QCoroNetworkReply>
 
@@ -70,7 +71,15 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     // sendCustomRequest, not post(): post() would add a Content-Type to the empty body.
     QNetworkReply *reply = method == "GET" ? manager->get(request) : manager->sendCustomRequest(request, method);
     const std::unique_ptr<QNetworkReply, DeleteLater> replyOwner(reply);
+    // A server that accepts the connection and never answers (or answers a byte a minute)
+    // must not keep the operator waiting for ever: past the deadline the request ends as
+    // one without an answer.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(std::max(1, config.requestDeadlineMs));
     co_await reply;
+    deadline.stop();
 
     if (!hasHttpAnswer(reply))
         co_return std::nullopt;

@@ -18,7 +18,8 @@
 class ServerCall {
 public:
     // Sends `method` to `url` with `parameters` in the query string, no body, no content
-    // type, "Accept: application/json", no time-out. Returns the decoded answer, or none
+    // type, "Accept: application/json". A request still running after the configured
+    // deadline is aborted and counts as unanswered. Returns the decoded answer, or none
     // when there was no usable answer: a transport or TLS failure, or a body labelled
     // JSON that does not parse.
     static QCoro::Task<std::optional<HttpAnswer>> send(AppConfig config, QString url, QByteArray method,

@@ -37,6 +37,11 @@ void ServerSettings::setCurrent(ServerSettings settings)
     storedSettings() = std::move(settings);
 }
 
+int ServerSettings::defaultRequestDeadlineMs()
+{
+    return BuildSettings::requestDeadlineMs;
+}
+
 ServerSettings ServerSettings::fromBuild()
 {
     ServerSettings settings;

@@ -10,6 +10,10 @@
 struct ServerSettings {
     QString address;                            // host[:port], no scheme
     QList<QSslCertificate> extraCaCertificates; // trusted on top of the system store
+    // A request that has not completed after this many milliseconds ends as unanswered.
+    int requestDeadlineMs = defaultRequestDeadlineMs();
+
+    static int defaultRequestDeadlineMs();
 
     // The settings every new AppConfig reads. Safe to call from any thread.
     static ServerSettings current();

@@ -1,21 +1,13 @@
 #include "screens/home/SidebarXItems.h"
 
 #include "access/AuthController.h"
+#include "screens/history/PaymentHistoryPage.h"
 #include "screens/home/ProfilePage.h"
+#include "screens/payment/NewPaymentPage.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 
 #include <QWidget>
-
-namespace {
-// The page area of an entry whose screen is not there yet: the background alone.
-QWidget *emptyPage(const QString &name)
-{
-    auto *page = new QWidget;
-    page->setObjectName(name);
-    return page;
-}
-} // namespace
 
 const QList<SidebarXItem> &SidebarXItems::items()
 {
@@ -40,8 +32,8 @@ const QList<SidebarXItems::PageFactory> &SidebarXItems::itemsWidgets()
 {
     static const QList<PageFactory> list = {
         [] { return static_cast<QWidget *>(new ProfilePage); },
-        [] { return emptyPage(QStringLiteral("newPaymentPage")); },
-        [] { return emptyPage(QStringLiteral("paymentHistoryPage")); },
+        [] { return static_cast<QWidget *>(new NewPaymentPage); },
+        [] { return static_cast<QWidget *>(new PaymentHistoryPage); },
     };
     return list;
 }

@@ -1,0 +1,122 @@
+#include "payments/PaymentHistory.h"
+
+#include "model/DataError.h"
+#include "model/IsoDateTime.h"
+#include "payments/FilterController.h"
+#include "platform/ServiceRegistry.h"
+#include "server/UserApi.h"
+
+#include <QJsonArray>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+FilterController &FilterController::instance()
+{
+    return singleton().get<FilterController>();
+}
+
+void FilterController::cleanFilters()
+{
+    FilterController &filter = instance();
+    filter.minimumValue.reset();
+    filter.maximumValue.reset();
+    filter.initialDate.reset();
+    filter.finalDate.reset();
+    filter.recentFirst = true;
+}
+
+bool FilterController::changeOrder(bool recentFirst)
+{
+    instance().recentFirst = recentFirst;
+    return recentFirst;
+}
+
+QCoro::Task<ResultMap> implementGetPaymentsHistory(QString accessCode)
+{
+    RequestParameters parameters;
+    parameters.append({QStringLiteral("access_code"), accessCode});
+    ResultMap result = co_await implementAuthToLogin(std::move(parameters));
+    if (!result.success())
+        co_return result;
+    const QJsonValue record = result.data();
+    if (!record.isObject())
+        throw DataError(QStringLiteral("o ponto de venda não veio como objeto"));
+    const QJsonValue transactions = record.toObject().value(QStringLiteral("transactions"));
+    if (!transactions.isUndefined() && !transactions.isNull() && !transactions.isArray())
+        throw DataError(QStringLiteral("\"transactions\" deveria ser uma lista"));
+    result.insert(QStringLiteral("data"), transactions);
+    co_return result;
+}
+
+TransactionList transactionsOf(const ResultMap &history)
+{
+    TransactionList items;
+    const QJsonArray array = history.data().toArray();
+    items.reserve(array.size());
+    for (const QJsonValue &value : array)
+        items.append(value.toObject());
+    return items;
+}
+
+double transactionPrice(const TransactionItem &item)
+{
+    const QJsonValue price = item.value(QStringLiteral("price"));
+    if (price.isDouble())
+        return price.toDouble();
+    if (price.isString()) {
+        bool ok = false;
+        const double parsed = QLocale::c().toDouble(price.toString().trimmed(), &ok);
+        if (ok)
+            return parsed;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+TransactionList &implementGetFilteredPaymentsForValue(std::optional<double> upper, std::optional<double> lower,
+                                                      TransactionList &list)
+{
+    if (upper && lower && *lower > *upper)
+        std::swap(upper, lower);
+    FilterController &filter = FilterController::instance();
+    filter.minimumValue = lower;
+    filter.maximumValue = upper;
+    if (!lower && !upper)
+        return list;
+    list.removeIf([&](const TransactionItem &item) {
+        const double price = transactionPrice(item);
+        // Comparisons with NaN are false: such an item is removed by neither bound.
+        return (lower && price < *lower) || (upper && price > *upper);
+    });
+    return list;
+}
+
+TransactionList &implementGetFilteredPaymentsForDate(std::optional<QDateTime> end, std::optional<QDateTime> start,
+                                                     TransactionList &list)
+{
+    if (end && start && *start > *end)
+        std::swap(end, start);
+    FilterController &filter = FilterController::instance();
+    filter.initialDate = start;
+    filter.finalDate = end;
+    if (!start && !end)
+        return list;
+    // Instants as milliseconds since the epoch: zones no longer matter.
+    const std::optional<qint64> from = start ? std::optional<qint64>(start->toMSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> to = end ? std::optional<qint64>(end->toMSecsSinceEpoch()) : std::nullopt;
+    list.removeIf([&](const TransactionItem &item) {
+        const QJsonValue createdAt = item.value(QStringLiteral("created_at"));
+        if (!createdAt.isString())
+            return false;
+        qint64 instant = 0;
+        try {
+            instant = IsoDateTime::parse(createdAt.toString()).toMSecsSinceEpoch();
+        } catch (const DataError &) {
+            return false;
+        }
+        return (from && instant < *from) || (to && instant > *to);
+    });
+    return list;
+}

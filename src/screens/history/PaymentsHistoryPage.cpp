@@ -1,0 +1,199 @@
+#include "screens/history/PaymentsHistoryPage.h"
+
+#include "model/User.h"
+#include "navigation/Navigator.h"
+#include "navigation/RouteNames.h"
+#include "screens/history/ComprovantPrintButton.h"
+#include "screens/history/PaymentsTab.h"
+#include "screens/history/filters/PaymentsHistoryFilters.h"
+#include "ui/components/CustomTabBar.h"
+#include "ui/components/IconButton.h"
+#include "ui/components/PageBaseStructure.h"
+#include "ui/dialogs/FlowGuard.h"
+#include "ui/dialogs/OpenDialog.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/MyThemes.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+// The crossed-out printer of selection mode.
+constexpr char16_t printDisabled = 0xe9cf;
+
+TransactionList reversed(TransactionList list)
+{
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+} // namespace
+
+PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> onOpen, QWidget *parent)
+    : QWidget(parent)
+    , m_onOpen(std::move(onOpen))
+{
+    setObjectName(QStringLiteral("paymentsHistoryPage"));
+    const auto &theme = MyThemes::of();
+
+    m_selectionToggle = new IconButton(MaterialIcons::print, 26, theme.primaryBackground(), 8);
+    m_selectionToggle->setObjectName(QStringLiteral("selectionModeToggle"));
+    m_selectionToggle->setAccessibleName(QStringLiteral("Selecionar comprovantes para imprimir"));
+    m_selectionToggle->setToolTip(m_selectionToggle->accessibleName());
+    connect(m_selectionToggle, &IconButton::clicked, this, &PaymentsHistoryPage::toggleSelectionMode);
+    m_filterButton = new IconButton(MaterialIcons::filterList, 26, theme.primaryBackground(), 8);
+    m_filterButton->setObjectName(QStringLiteral("filterIcon"));
+    m_filterButton->setAccessibleName(QStringLiteral("Filtros"));
+    m_filterButton->setToolTip(QStringLiteral("Filtros"));
+    connect(m_filterButton, &IconButton::clicked, this, &PaymentsHistoryPage::openFilters);
+    auto *actions = new QWidget;
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(0);
+    actionRow->addWidget(m_selectionToggle);
+    actionRow->addWidget(m_filterButton);
+
+    m_print = new ComprovantPrintButton([this] { return m_selection.selectedPayments; });
+
+    m_tabs = new QWidget;
+    auto *tabsColumn = new QVBoxLayout(m_tabs);
+    tabsColumn->setContentsMargins(0, 0, 0, 0);
+    tabsColumn->setSpacing(6);
+    m_tabBar = new CustomTabBar;
+    m_tabBar->setObjectName(QStringLiteral("historyTabBar"));
+    m_pages = new QStackedWidget;
+    tabsColumn->addWidget(m_tabBar, 0, Qt::AlignHCenter);
+    tabsColumn->addWidget(m_pages, 1);
+    connect(m_tabBar, &CustomTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+
+    m_result = new FutureBuilderRespost(ResultSnapshot::none(), false, m_tabs);
+    m_frame = new PageBaseStructure({
+        .title = QStringLiteral("Histórico de pagamentos"),
+        .body = m_result,
+        .showBack = false,
+        .action = actions,
+        .floatingButton = m_print,
+    });
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_frame);
+    m_print->refresh();
+    rebuild();
+}
+
+FinishedPayments *PaymentsHistoryPage::finishedPayments() const
+{
+    return m_finished;
+}
+
+PendingPayments *PaymentsHistoryPage::pendingPayments() const
+{
+    return m_pending;
+}
+
+void PaymentsHistoryPage::rebuild()
+{
+    m_selectionToggle->setGlyph(m_selection.selectionMode ? printDisabled : MaterialIcons::print);
+    m_print->refresh();
+    if (m_finished)
+        if (PaymentsListView *list = m_finished->list())
+            list->viewport()->update();
+    if (!m_allTransactions.isEmpty() || m_fetching)
+        return;
+    m_fetching = true;
+    m_result->setSnapshot(ResultSnapshot::waiting());
+    Navigator *nav = Navigator::global();
+    runGuarded(
+        fetch(QPointer<PaymentsHistoryPage>(this), nav ? nav->user().accessCode.value_or(QString()) : QString()));
+}
+
+QCoro::Task<> PaymentsHistoryPage::fetch(QPointer<PaymentsHistoryPage> self, QString accessCode)
+{
+    ResultSnapshot snapshot = ResultSnapshot::failed();
+    TransactionList transactions;
+    bool success = false;
+    try {
+        const ResultMap result = co_await implementGetPaymentsHistory(accessCode);
+        snapshot = ResultSnapshot::of(result);
+        success = result.success();
+        if (success)
+            transactions = transactionsOf(result);
+    } catch (...) {
+        // An answer that is no history: the error view, and the next rebuild asks again.
+        snapshot = ResultSnapshot::failed();
+        success = false;
+    }
+    if (self)
+        self->fetchEnded(snapshot, std::move(transactions), success);
+}
+
+void PaymentsHistoryPage::fetchEnded(const ResultSnapshot &snapshot, TransactionList transactions, bool success)
+{
+    m_fetching = false;
+    if (success) {
+        m_allTransactions = std::move(transactions);
+        m_shownTransactions = m_allTransactions;
+        showTabs();
+    }
+    m_result->setSnapshot(snapshot);
+}
+
+void PaymentsHistoryPage::showTabs()
+{
+    const int current = m_tabBar->currentIndex();
+    while (m_pages->count() > 0) {
+        QWidget *old = m_pages->widget(0);
+        m_pages->removeWidget(old);
+        old->deleteLater();
+    }
+    auto open = [this](const Payment &payment) { this->open(payment); };
+    m_finished = new FinishedPayments(
+        reversed(m_shownTransactions), &m_selection, [this](const Payment &payment) { onSelect(payment); }, open);
+    m_pending = new PendingPayments(reversed(m_shownTransactions), open);
+    m_pages->addWidget(m_finished);
+    m_pages->addWidget(m_pending);
+    m_pages->setCurrentIndex(current);
+}
+
+void PaymentsHistoryPage::toggleSelectionMode()
+{
+    if (!m_selection.selectionMode)
+        m_selection.selectedPayments.clear();
+    m_selection.selectionMode = !m_selection.selectionMode;
+    m_selectionToggle->setAccessibleName(m_selection.selectionMode
+                                             ? QStringLiteral("Sair da seleção de comprovantes")
+                                             : QStringLiteral("Selecionar comprovantes para imprimir"));
+    m_selectionToggle->setToolTip(m_selectionToggle->accessibleName());
+    rebuild();
+}
+
+void PaymentsHistoryPage::onSelect(const Payment &payment)
+{
+    m_selection.toggle(payment);
+    rebuild();
+}
+
+void PaymentsHistoryPage::openFilters()
+{
+    auto *panel = new PaymentsHistoryFilters(m_allTransactions,
+                                             [self = QPointer<PaymentsHistoryPage>(this)](TransactionList list) {
+                                                 if (!self)
+                                                     return;
+                                                 self->m_shownTransactions = std::move(list);
+                                                 self->showTabs();
+                                                 self->rebuild();
+                                             });
+    openDialog(panel, QStringLiteral("Filtros"));
+}
+
+void PaymentsHistoryPage::open(const Payment &payment)
+{
+    if (m_onOpen) {
+        m_onOpen(payment);
+        return;
+    }
+    if (Navigator *nav = Navigator::global())
+        nav->toNamed(RouteNames::payment, QVariant::fromValue(payment));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/Payment.h"
+#include "payments/PaymentHistory.h"
+#include "screens/history/PaymentInformationTile.h"
+#include "ui/components/FutureBuilderRespost.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class ComprovantPrintButton;
+class CustomTabBar;
+class FinishedPayments;
+class IconButton;
+class PageBaseStructure;
+class PendingPayments;
+class QStackedWidget;
+
+// The point of sale's history: "Aprovados" and "Pendentes", each listing its charges
+// newest-sent first; the title bar's printer toggles picking approved charges (crossed
+// out while picking) and its filter icon opens "Filtros". Picked charges print together
+// from the floating printer button. A charge is opened through `onOpen`, or without one
+// on the "/payment-page" route.
+//
+// The history is fetched when the screen has no charges yet: once while it has entries,
+// and again at each rebuild while it is empty (nothing yet, an empty history, a failure).
+class PaymentsHistoryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaymentsHistoryPage(std::function<void(const Payment &)> onOpen = {}, QWidget *parent = nullptr);
+
+    // Rebuilds the screen from its state (fetching again when it has no charges).
+    void rebuild();
+    void toggleSelectionMode();
+    void onSelect(const Payment &payment);
+    void openFilters();
+
+    [[nodiscard]] const TransactionList &allTransactions() const { return m_allTransactions; }
+    [[nodiscard]] const TransactionList &shownTransactions() const { return m_shownTransactions; }
+    [[nodiscard]] const PaymentSelection &selection() const { return m_selection; }
+    [[nodiscard]] FutureBuilderRespost *result() const { return m_result; }
+    [[nodiscard]] CustomTabBar *tabBar() const { return m_tabBar; }
+    [[nodiscard]] FinishedPayments *finishedPayments() const;
+    [[nodiscard]] PendingPayments *pendingPayments() const;
+    [[nodiscard]] IconButton *selectionToggle() const { return m_selectionToggle; }
+    [[nodiscard]] IconButton *filterButton() const { return m_filterButton; }
+    [[nodiscard]] ComprovantPrintButton *printButton() const { return m_print; }
+
+private:
+    void showTabs();
+    void open(const Payment &payment);
+    static QCoro::Task<> fetch(QPointer<PaymentsHistoryPage> self, QString accessCode);
+    void fetchEnded(const ResultSnapshot &snapshot, TransactionList transactions, bool success);
+
+    std::function<void(const Payment &)> m_onOpen;
+    TransactionList m_allTransactions;
+    TransactionList m_shownTransactions;
+    PaymentSelection m_selection;
+    bool m_fetching = false;
+
+    PageBaseStructure *m_frame;
+    IconButton *m_selectionToggle;
+    IconButton *m_filterButton;
+    ComprovantPrintButton *m_print;
+    FutureBuilderRespost *m_result;
+    QWidget *m_tabs;
+    CustomTabBar *m_tabBar;
+    QStackedWidget *m_pages;
+    QPointer<FinishedPayments> m_finished;
+    QPointer<PendingPayments> m_pending;
+};

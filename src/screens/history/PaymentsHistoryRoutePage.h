@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+class PaymentsHistoryPage;
+
+// The "/payment-history-page" route: the window's title bar over the history, whose
+// charges open on the "/payment-page" route.
+class PaymentsHistoryRoutePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaymentsHistoryRoutePage(QWidget *parent = nullptr);
+
+    [[nodiscard]] PaymentsHistoryPage *history() const { return m_history; }
+
+private:
+    PaymentsHistoryPage *m_history;
+};

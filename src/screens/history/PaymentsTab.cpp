@@ -1,0 +1,122 @@
+#include "screens/history/PaymentsTab.h"
+
+#include "screens/history/PaymentInformationTile.h"
+#include "screens/history/TransactionListModel.h"
+#include "ui/components/EmptyList.h"
+#include "ui/theme/AppFonts.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+PaymentsListView::PaymentsListView(TransactionListModel *model, const PaymentSelection *selection, bool selectable,
+                                   QWidget *parent)
+    : QListView(parent)
+    , m_model(model)
+    , m_selection(selection)
+    , m_selectable(selectable)
+{
+    setObjectName(QStringLiteral("paymentsList"));
+    model->setParent(this);
+    setModel(model);
+    setItemDelegate(new PaymentInformationTile(selection, this));
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(24);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView#paymentsList { background: transparent; }"));
+    setAccessibleName(QStringLiteral("Lista de pagamentos"));
+    connect(this, &QListView::clicked, this, [this](const QModelIndex &index) { activate(index, true); });
+    if (model->rowCount() > 0)
+        setCurrentIndex(model->index(0, 0));
+}
+
+void PaymentsListView::activate(const QModelIndex &index, bool pick)
+{
+    if (!index.isValid())
+        return;
+    const std::optional<Payment> payment = m_model->paymentAt(index.row());
+    if (!payment)
+        return;
+    if (pick && m_selectable && m_selection && m_selection->selectionMode) {
+        Q_EMIT picked(*payment);
+        viewport()->update();
+        return;
+    }
+    Q_EMIT opened(*payment);
+}
+
+void PaymentsListView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activate(currentIndex(), false);
+        event->accept();
+        return;
+    case Qt::Key_Space:
+        activate(currentIndex(), true);
+        event->accept();
+        return;
+    default:
+        QListView::keyPressEvent(event);
+    }
+}
+
+PaymentsTab::PaymentsTab(Params params, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *model = new TransactionListModel(std::move(params.payments), params.status);
+    if (model->rowCount() == 0) {
+        delete model;
+        m_empty = new EmptyList(params.emptyText, MaterialIcons::moneyOff);
+        m_empty->setObjectName(QStringLiteral("paymentsEmpty"));
+        column->addWidget(m_empty);
+        return;
+    }
+    m_list = new PaymentsListView(model, params.selection, params.selectable);
+    column->addWidget(m_list);
+    if (params.onOpen)
+        connect(m_list, &PaymentsListView::opened, this, params.onOpen);
+    if (params.onSelect)
+        connect(m_list, &PaymentsListView::picked, this, params.onSelect);
+}
+
+FinishedPayments::FinishedPayments(TransactionList payments, const PaymentSelection *selection,
+                                   std::function<void(const Payment &)> onSelect,
+                                   std::function<void(const Payment &)> onOpen, QWidget *parent)
+    : PaymentsTab(
+          {
+              .payments = std::move(payments),
+              .status = QStringLiteral("approved"),
+              .emptyText = QStringLiteral("Sem pagamentos\naprovados!"),
+              .selectable = true,
+              .selection = selection,
+              .onSelect = std::move(onSelect),
+              .onOpen = std::move(onOpen),
+          },
+          parent)
+{
+    setObjectName(QStringLiteral("finishedPayments"));
+}
+
+PendingPayments::PendingPayments(TransactionList payments, std::function<void(const Payment &)> onOpen, QWidget *parent)
+    : PaymentsTab(
+          {
+              .payments = std::move(payments),
+              .status = QStringLiteral("pending"),
+              .emptyText = QStringLiteral("Sem pagamentos\npendentes!"),
+              .onOpen = std::move(onOpen),
+          },
+          parent)
+{
+    setObjectName(QStringLiteral("pendingPayments"));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/Payment.h"
+#include "payments/PaymentHistory.h"
+
+#include <QListView>
+#include <QWidget>
+
+#include <functional>
+
+class EmptyList;
+class TransactionListModel;
+class PaymentInformationTile;
+struct PaymentSelection;
+
+// The list of one history tab: one card per charge, painted by PaymentInformationTile,
+// built only for the rows on screen. A click or Enter opens the charge; in selection mode
+// a click or Space picks it instead, where the tab allows picking.
+class PaymentsListView : public QListView {
+    Q_OBJECT
+public:
+    PaymentsListView(TransactionListModel *model, const PaymentSelection *selection, bool selectable,
+                     QWidget *parent = nullptr);
+
+    [[nodiscard]] TransactionListModel *transactions() const { return m_model; }
+
+Q_SIGNALS:
+    void opened(const Payment &payment);
+    void picked(const Payment &payment);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void activate(const QModelIndex &index, bool pick);
+
+    TransactionListModel *m_model;
+    const PaymentSelection *m_selection;
+    bool m_selectable;
+};
+
+// One tab of the history: the charges of one status, or the empty-list view when there is
+// none.
+class PaymentsTab : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        TransactionList payments;
+        QString status;
+        QString emptyText;
+        bool selectable = false;
+        const PaymentSelection *selection = nullptr;
+        std::function<void(const Payment &)> onSelect;
+        std::function<void(const Payment &)> onOpen;
+    };
+
+    explicit PaymentsTab(Params params, QWidget *parent = nullptr);
+
+    // Null when the tab shows its empty view.
+    [[nodiscard]] PaymentsListView *list() const { return m_list; }
+    [[nodiscard]] EmptyList *emptyView() const { return m_empty; }
+
+private:
+    PaymentsListView *m_list = nullptr;
+    EmptyList *m_empty = nullptr;
+};
+
+// The "Aprovados" tab: approved charges, which can be picked in selection mode.
+class FinishedPayments : public PaymentsTab {
+    Q_OBJECT
+public:
+    FinishedPayments(TransactionList payments, const PaymentSelection *selection,
+                     std::function<void(const Payment &)> onSelect, std::function<void(const Payment &)> onOpen,
+                     QWidget *parent = nullptr);
+};
+
+// The "Pendentes" tab: pending charges, never picked.
+class PendingPayments : public PaymentsTab {
+    Q_OBJECT
+public:
+    PendingPayments(TransactionList payments, std::function<void(const Payment &)> onOpen, QWidget *parent = nullptr);
+};

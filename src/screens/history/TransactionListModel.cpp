@@ -1,0 +1,47 @@
+#include "screens/history/TransactionListModel.h"
+
+#include "model/DataError.h"
+#include "screens/history/PaymentInformationTile.h"
+
+TransactionListModel::TransactionListModel(TransactionList items, const QString &status, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_items(std::move(items))
+{
+    const QString key = QStringLiteral("payment_status");
+    for (int i = 0; i < m_items.size(); ++i) {
+        const QJsonValue value = m_items.at(i).value(key);
+        if (value.isString() && value.toString() == status)
+            m_rows.append(i);
+    }
+}
+
+int TransactionListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+std::optional<Payment> TransactionListModel::paymentAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    try {
+        return Payment::setPaymentModel(m_items.at(m_rows.at(row)));
+    } catch (const DataError &) {
+        return std::nullopt;
+    }
+}
+
+QVariant TransactionListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != PaymentRole && role != Qt::AccessibleTextRole))
+        return {};
+    const std::optional<Payment> payment = paymentAt(index.row());
+    if (!payment)
+        return {};
+    if (role == Qt::AccessibleTextRole) {
+        return QStringLiteral("%1, %2, %3")
+            .arg(PaymentInformationTile::statusText(*payment), PaymentInformationTile::valueText(*payment),
+                 PaymentInformationTile::dateText(*payment));
+    }
+    return QVariant::fromValue(*payment);
+}

@@ -1,0 +1,326 @@
+#include "screens/history/filters/PaymentsHistoryFilters.h"
+
+#include "format/DateTimeUtils.h"
+#include "format/MoneyMask.h"
+#include "format/RemoveMasks.h"
+#include "format/WordFormat.h"
+#include "model/DataError.h"
+#include "navigation/Navigator.h"
+#include "payments/FilterController.h"
+#include "ui/components/AuthTextField.h"
+#include "ui/components/ButtonBase.h"
+#include "ui/components/TapToUnfocus.h"
+#include "ui/dialogs/DateTimeDialog.h"
+#include "ui/theme/MyThemes.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QLabel *heading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setFont(MyThemes::of().subtitle1().font());
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, MyThemes::of().primaryText());
+    label->setPalette(pal);
+    return label;
+}
+
+QHBoxLayout *pair(QWidget *left, QWidget *right)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(left, 1);
+    row->addWidget(right, 1);
+    return row;
+}
+
+AuthTextField *moneyField(const QString &label, const char *name)
+{
+    AuthTextField::Params params;
+    params.keyboardType = AuthTextField::KeyboardType::Number;
+    params.labelText = label;
+    params.fillColor = Qt::white;
+    params.inputFormatters = {std::shared_ptr<InputFormatter>(&valueMask(), [](InputFormatter *) {})};
+    auto *field = new AuthTextField(std::move(params));
+    field->setObjectName(QString::fromLatin1(name));
+    field->lineEdit()->setAccessibleName(label);
+    return field;
+}
+
+AuthTextField *dateField(const QString &label, const char *name, std::function<void()> onTap)
+{
+    AuthTextField::Params params;
+    params.labelText = label;
+    params.fillColor = Qt::white;
+    params.readOnly = true;
+    params.onTap = std::move(onTap);
+    auto *field = new AuthTextField(std::move(params));
+    field->setObjectName(QString::fromLatin1(name));
+    field->lineEdit()->setAccessibleName(label);
+    return field;
+}
+
+QString dateText(const std::optional<QDateTime> &date)
+{
+    if (!date)
+        return {};
+    try {
+        return DateTimeUtils::toDate(*date);
+    } catch (const DataError &) {
+        return {};
+    }
+}
+
+// The stored bound as the field shows it: 10.5 → "R$ 10,50".
+QString storedAmount(const std::optional<double> &value)
+{
+    if (!value || !std::isfinite(*value))
+        return {};
+    try {
+        // The money text with its ordinary space, as the mask would write it.
+        QString text = WordFormat::getFormatedMoney(QString::number(*value, 'f', 2));
+        text.replace(QStringLiteral("R$ "), QStringLiteral("R$\u00A0"));
+        return text;
+    } catch (const DataError &) {
+        return {};
+    }
+}
+} // namespace
+
+// One half of the ordering switch.
+class ListOrderingFilter::Segment : public QAbstractButton {
+public:
+    Segment(const QString &text, bool left, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , m_left(left)
+    {
+        setText(text);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(text);
+        setMinimumHeight(40);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {QFontMetrics(MyThemes::of().bodyText1().font()).horizontalAdvance(text()) + 24, 40};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &theme = MyThemes::of();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        const double radius = 8;
+        // Rounded on the outer side only, so the two halves join.
+        path.addRoundedRect(r, radius, radius);
+        QPainterPath square;
+        square.addRect(m_left ? r.adjusted(r.width() / 2, 0, 0, 0) : r.adjusted(0, 0, -r.width() / 2, 0));
+        path = path.united(square);
+        p.fillPath(path, isChecked() ? theme.primaryColor() : theme.primaryBackground());
+        p.setPen(QPen(theme.primaryColor(), hasFocus() ? 2 : 1));
+        p.drawPath(path);
+        p.setFont(theme.bodyText1().font());
+        p.setPen(isChecked() ? theme.primaryBackground() : theme.primaryColor());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool m_left;
+};
+
+std::optional<double> ValueFilter::amountOf(const QString &masked)
+{
+    if (masked.isEmpty())
+        return std::nullopt;
+    QString text = RemoveMasks::removerCaracteres(masked);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    // What is left of a lone "-" (or any other text that is no number) bounds nothing.
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+ValueFilter::ValueFilter(QWidget *parent)
+    : QWidget(parent)
+    , m_minimum(moneyField(QStringLiteral("Mínimo"), "minimumField"))
+    , m_maximum(moneyField(QStringLiteral("Máximo"), "maximumField"))
+{
+    setObjectName(QStringLiteral("valueFilter"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(heading(QStringLiteral("Valor")));
+    column->addLayout(pair(m_minimum, m_maximum));
+}
+
+DateFilter::DateFilter(std::optional<QDateTime> initialDate, std::optional<QDateTime> finalDate,
+                       std::function<void(std::optional<QDateTime>)> onInitialChanged,
+                       std::function<void(std::optional<QDateTime>)> onFinalChanged, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dateFilter"));
+    m_initial = dateField(QStringLiteral("Inícial"), "initialDateField",
+                          [onInitialChanged] { dateTimeDialog(onInitialChanged); });
+    m_final =
+        dateField(QStringLiteral("Final"), "finalDateField", [onFinalChanged] { dateTimeDialog(onFinalChanged); });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(heading(QStringLiteral("Data")));
+    column->addLayout(pair(m_initial, m_final));
+    setDates(std::move(initialDate), std::move(finalDate));
+}
+
+void DateFilter::setDates(std::optional<QDateTime> initialDate, std::optional<QDateTime> finalDate)
+{
+    m_initial->setText(dateText(initialDate));
+    m_final->setText(dateText(finalDate));
+}
+
+ListOrderingFilter::ListOrderingFilter(bool recentFirst, std::function<void(bool)> onChanged, QWidget *parent)
+    : QWidget(parent)
+    , m_recentFirst(recentFirst)
+    , m_recent(new Segment(QStringLiteral("Mais recentes"), true))
+    , m_oldest(new Segment(QStringLiteral("Mais antigas"), false))
+{
+    setObjectName(QStringLiteral("listOrderingFilter"));
+    m_recent->setObjectName(QStringLiteral("recentFirstButton"));
+    m_oldest->setObjectName(QStringLiteral("oldestFirstButton"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(heading(QStringLiteral("Ordenação")));
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_recent, 1);
+    row->addWidget(m_oldest, 1);
+    column->addLayout(row);
+    connect(m_recent, &QAbstractButton::clicked, this, [this, onChanged] {
+        setRecentFirst(true);
+        if (onChanged)
+            onChanged(true);
+    });
+    connect(m_oldest, &QAbstractButton::clicked, this, [this, onChanged] {
+        setRecentFirst(false);
+        if (onChanged)
+            onChanged(false);
+    });
+    setRecentFirst(recentFirst);
+}
+
+void ListOrderingFilter::setRecentFirst(bool recentFirst)
+{
+    m_recentFirst = recentFirst;
+    m_recent->setChecked(recentFirst);
+    m_oldest->setChecked(!recentFirst);
+}
+
+PaymentsHistoryFilters::PaymentsHistoryFilters(TransactionList payments,
+                                               std::function<void(TransactionList)> onFiltered, QWidget *parent)
+    : QWidget(parent)
+    , m_payments(std::move(payments))
+    , m_onFiltered(std::move(onFiltered))
+{
+    setObjectName(QStringLiteral("paymentsHistoryFilters"));
+    const auto &theme = MyThemes::of();
+    const FilterController &stored = FilterController::instance();
+    m_initialDate = stored.initialDate;
+    m_finalDate = stored.finalDate;
+    m_recentFirst = stored.recentFirst;
+
+    m_value = new ValueFilter;
+    m_value->minimumField()->setText(storedAmount(stored.minimumValue));
+    m_value->maximumField()->setText(storedAmount(stored.maximumValue));
+    m_date = new DateFilter(
+        m_initialDate, m_finalDate,
+        [this](std::optional<QDateTime> date) {
+            m_initialDate = std::move(date);
+            m_date->setDates(m_initialDate, m_finalDate);
+        },
+        [this](std::optional<QDateTime> date) {
+            m_finalDate = std::move(date);
+            m_date->setDates(m_initialDate, m_finalDate);
+        });
+    m_order = new ListOrderingFilter(m_recentFirst, [this](bool recent) { m_recentFirst = recent; });
+
+    m_filter = new ButtonBase({
+        .text = QStringLiteral("Filtrar"),
+        .onPressed = [this] { filter(); },
+        .height = 45,
+        .color = theme.primaryColor(),
+        .textColor = Qt::white,
+    });
+    m_filter->setObjectName(QStringLiteral("filterButton"));
+    m_filter->setAccessibleName(QStringLiteral("Filtrar"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(m_value);
+    column->addWidget(m_date);
+    column->addWidget(m_order);
+    column->addSpacing(4);
+    column->addWidget(m_filter);
+    if (stored.hasBounds()) {
+        m_clear = new ButtonBase({
+            .text = QStringLiteral("Limpar filtros"),
+            .onPressed = [this] { clear(); },
+            .height = 45,
+            .color = theme.secondaryColor(),
+            .textColor = Qt::white,
+        });
+        m_clear->setObjectName(QStringLiteral("clearFiltersButton"));
+        m_clear->setAccessibleName(QStringLiteral("Limpar filtros"));
+        column->addWidget(m_clear);
+    }
+    TapToUnfocus::install(this);
+}
+
+void PaymentsHistoryFilters::filter()
+{
+    const std::optional<double> minimum = ValueFilter::amountOf(m_value->minimumField()->text());
+    const std::optional<double> maximum = ValueFilter::amountOf(m_value->maximumField()->text());
+    TransactionList list = m_payments;
+    implementGetFilteredPaymentsForValue(maximum, minimum, list);
+    implementGetFilteredPaymentsForDate(m_finalDate, m_initialDate, list);
+    const bool recentFirst = FilterController::changeOrder(m_recentFirst);
+    if (!recentFirst)
+        std::reverse(list.begin(), list.end());
+    // Copies: closing the panel schedules it for deletion.
+    const auto onFiltered = m_onFiltered;
+    if (Navigator *nav = Navigator::global())
+        nav->back();
+    if (onFiltered)
+        onFiltered(std::move(list));
+}
+
+void PaymentsHistoryFilters::clear()
+{
+    FilterController::cleanFilters();
+    const auto onFiltered = m_onFiltered;
+    TransactionList list = m_payments;
+    if (Navigator *nav = Navigator::global())
+        nav->back();
+    if (onFiltered)
+        onFiltered(std::move(list));
+}

@@ -1,0 +1,73 @@
+#include "screens/payment/PaymentConfirmed.h"
+
+#include "navigation/Navigator.h"
+#include "ui/components/ButtonBase.h"
+#include "ui/components/ShrinkLabel.h"
+#include "ui/components/WindowResizeWatcher.h"
+#include "ui/theme/MyThemes.h"
+#include "ui/theme/ScreenSize.h"
+
+#include <QLabel>
+#include <QMovie>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+PaymentConfirmed::PaymentConfirmed(std::function<void()> onOk, QWidget *parent)
+    : QWidget(parent)
+    , m_movie(new QMovie(QStringLiteral(":/assets/images/check_box.gif"), QByteArray(), this))
+    , m_check(new QLabel)
+    , m_text(new ShrinkLabel(QStringLiteral("Pagamento confirmado!"), MyThemes::of().title1()))
+{
+    setObjectName(QStringLiteral("paymentConfirmed"));
+    const auto &theme = MyThemes::of();
+
+    m_check->setObjectName(QStringLiteral("confirmedCheck"));
+    m_check->setAlignment(Qt::AlignCenter);
+    m_check->setMovie(m_movie);
+    m_check->setAccessibleName(QStringLiteral("Pagamento confirmado"));
+
+    m_text->setObjectName(QStringLiteral("confirmedText"));
+    m_text->setMinimumFontSize(12);
+    m_text->setAlignment(Qt::AlignCenter);
+
+    m_ok = new ButtonBase({
+        .text = QStringLiteral("OK"),
+        .onPressed =
+            [onOk = std::move(onOk)] {
+                if (onOk)
+                    onOk();
+                else if (Navigator *nav = Navigator::global())
+                    nav->back();
+            },
+        .height = 45,
+        .color = theme.primaryColor(),
+        .textColor = Qt::white,
+    });
+    m_ok->setObjectName(QStringLiteral("confirmedOkButton"));
+    m_ok->setAccessibleName(QStringLiteral("OK"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_check, 0, Qt::AlignHCenter);
+    column->addWidget(m_text);
+    column->addSpacing(20);
+    column->addWidget(m_ok, 0, Qt::AlignHCenter);
+
+    new WindowResizeWatcher(this, [this] { resizeParts(); });
+    resizeParts();
+    m_movie->start();
+}
+
+void PaymentConfirmed::resizeParts()
+{
+    const double w = ScreenSize::getDeviceWidth(this);
+    const double h = ScreenSize::getDeviceHeight(this);
+    const int side = std::max(1, int(std::lround(std::min(h * checkFraction, 500.0))));
+    m_check->setFixedSize(side, side);
+    m_movie->setScaledSize(QSize(side, side));
+    m_text->setTextStyle(MyThemes::of().title1().withSize(std::max(12.0, std::round(h * textFraction))));
+    m_text->setMinimumHeight(QFontMetrics(m_text->textStyle().font()).height());
+    m_ok->setFixedWidth(int(std::lround(std::min(500.0, w * (w > 700 ? 0.15 : 0.50)))));
+}

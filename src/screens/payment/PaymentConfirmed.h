@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class ButtonBase;
+class QLabel;
+class QMovie;
+class ShrinkLabel;
+
+// The paid charge: the animated check in a square 40 % of the window's height (at most
+// 500), "Pagamento confirmado!" and "OK". "OK" runs `onOk`; without one it goes back once
+// (closing a pushed route).
+class PaymentConfirmed : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double checkFraction = 0.40;
+    static constexpr double textFraction = 0.035;
+
+    explicit PaymentConfirmed(std::function<void()> onOk = {}, QWidget *parent = nullptr);
+
+    [[nodiscard]] ButtonBase *okButton() const { return m_ok; }
+    [[nodiscard]] QLabel *checkImage() const { return m_check; }
+
+private:
+    void resizeParts();
+
+    QMovie *m_movie;
+    QLabel *m_check;
+    ShrinkLabel *m_text;
+    ButtonBase *m_ok;
+};

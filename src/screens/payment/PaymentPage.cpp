@@ -1,0 +1,242 @@
+#include "screens/payment/PaymentPage.h"
+
+#include "model/User.h"
+#include "navigation/Navigator.h"
+#include "payments/PaymentController.h"
+#include "platform/PlatformServices.h"
+#include "screens/payment/PaymentConfirmVerification.h"
+#include "screens/payment/PaymentConfirmed.h"
+#include "screens/payment/PaymentNotMade.h"
+#include "screens/payment/QrCodeImage.h"
+#include "screens/payment/ReceiptPrintButton.h"
+#include "screens/payment/ValueLabel.h"
+#include "ui/components/ButtonBase.h"
+#include "ui/components/IconLabel.h"
+#include "ui/components/PageBaseStructure.h"
+#include "ui/components/WindowResizeWatcher.h"
+#include "ui/dialogs/AlertMessage.h"
+#include "ui/dialogs/FlowGuard.h"
+#include "ui/dialogs/LoadingAlert.h"
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/MyThemes.h"
+#include "ui/theme/ScreenSize.h"
+
+#include <QJsonObject>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+const QString approved = QStringLiteral("approved");
+
+std::optional<qint64> integerOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.0e15)
+        return std::nullopt;
+    return qint64(number);
+}
+
+std::optional<QString> textOf(const QJsonValue &value)
+{
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+} // namespace
+
+PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()> onBack, QWidget *parent)
+    : QWidget(parent)
+    , m_payment(payment ? std::move(payment) : std::make_shared<Payment>())
+    , m_onBack(std::move(onBack))
+    , m_contentHost(new QWidget)
+    , m_contentLayout(new QVBoxLayout(m_contentHost))
+{
+    setObjectName(QStringLiteral("paymentPage"));
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(0);
+
+    m_print = new ReceiptPrintButton(nullptr, m_payment);
+    m_result = new FutureBuilderRespost(ResultSnapshot::none(), true, m_contentHost);
+    m_frame = new PageBaseStructure({
+        .title = QStringLiteral("Pagamento"),
+        .body = m_result,
+        .showBack = true,
+        .action = m_print,
+        .onBack = m_onBack,
+    });
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_frame);
+    m_print->refresh();
+
+    new WindowResizeWatcher(this, [this] { resizeQrArea(); });
+
+    if (!m_payment->id) {
+        m_result->setSnapshot(ResultSnapshot::waiting());
+        Navigator *nav = Navigator::global();
+        const QString accessCode = nav ? nav->user().accessCode.value_or(QString()) : QString();
+        runGuarded(createCharge(QPointer<PaymentPage>(this), m_payment, accessCode));
+    } else {
+        rebuild();
+    }
+}
+
+QCoro::Task<> PaymentPage::createCharge(QPointer<PaymentPage> self, std::shared_ptr<Payment> payment,
+                                        QString accessCode)
+{
+    ResultSnapshot snapshot = ResultSnapshot::failed();
+    try {
+        const ResultMap result = co_await implementManager(accessCode, *payment);
+        if (result.success() && !payment->id) {
+            const QJsonObject body = result.data().toObject();
+            payment->id = integerOf(body.value(QStringLiteral("payment_id")));
+            payment->qrCodeBase64 = textOf(body.value(QStringLiteral("qr_code_base64")));
+            payment->linkPayment = textOf(body.value(QStringLiteral("link_payment")));
+        }
+        snapshot = ResultSnapshot::of(result);
+    } catch (...) {
+        // An answer the view cannot use ends the request without a result: the error view
+        // says so and the back arrow leaves it.
+        snapshot = ResultSnapshot::failed();
+    }
+    if (self)
+        self->requestEnded(snapshot);
+}
+
+void PaymentPage::requestEnded(const ResultSnapshot &snapshot)
+{
+    m_result->setSnapshot(snapshot);
+    if (m_result->view() == FutureBuilderRespost::View::Child)
+        rebuild();
+    else
+        m_print->refresh();
+}
+
+QrCodeImage *PaymentPage::qrCode() const
+{
+    return m_qrCode;
+}
+
+PaymentConfirmVerification *PaymentPage::verification() const
+{
+    return m_verification;
+}
+
+ButtonBase *PaymentPage::shareButton() const
+{
+    return m_share;
+}
+
+int PaymentPage::qrAreaHeight(QSize window)
+{
+    const double fraction = window.height() > window.width() ? 0.5 : 0.6;
+    return int(std::lround(window.height() * fraction));
+}
+
+void PaymentPage::resizeQrArea()
+{
+    if (!m_qrCode)
+        return;
+    const QSize window(int(ScreenSize::getDeviceWidth(this)), int(ScreenSize::getDeviceHeight(this)));
+    m_qrCode->setFixedHeight(qrAreaHeight(window));
+    m_qrCode->setMaximumWidth(500);
+}
+
+void PaymentPage::rebuild()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("paymentContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const Payment &payment = *m_payment;
+    m_qrCode = nullptr;
+    m_verification = nullptr;
+    m_share = nullptr;
+
+    if (!payment.status) {
+        m_qrCode = new QrCodeImage(payment.qrCodeBase64);
+        column->addWidget(m_qrCode, 0, Qt::AlignHCenter);
+        m_qrCode->setMinimumWidth(0);
+        m_qrCode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        resizeQrArea();
+    } else if (*payment.status == approved) {
+        column->addWidget(new PaymentConfirmed(m_onBack));
+    } else {
+        column->addWidget(new PaymentNotMade);
+    }
+
+    column->addSpacing(10);
+    auto *area = new QWidget;
+    area->setObjectName(QStringLiteral("valueLabelArea"));
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(new ValueLabel(payment.value.value_or(QString())));
+    column->addWidget(area);
+    m_valueLabelArea = area;
+    m_print->setValueLabelArea(area);
+
+    if (payment.status != approved) {
+        column->addSpacing(20);
+        m_verification = new PaymentConfirmVerification(m_payment, [this] { onPaymentFinished(); });
+        column->addWidget(m_verification);
+        if (!payment.status) {
+            column->addSpacing(15);
+            m_share = new ButtonBase({
+                .text = QStringLiteral("Compartilhar código"),
+                .onPressed = [link = payment.linkPayment] { runGuarded(shareLink(link)); },
+                .leadingIcon = new IconLabel(MaterialIcons::share, 22, Qt::white),
+                .height = 45,
+                .color = MyThemes::of().primaryColor(),
+                .textColor = Qt::white,
+            });
+            m_share->setObjectName(QStringLiteral("shareButton"));
+            m_share->setAccessibleName(QStringLiteral("Compartilhar código"));
+            column->addWidget(m_share, 0, Qt::AlignHCenter);
+        }
+    }
+    column->addStretch(1);
+
+    m_contentLayout->addWidget(content);
+    m_content = content;
+    m_print->refresh();
+}
+
+void PaymentPage::onPaymentFinished()
+{
+    m_payment->status = approved;
+    rebuild();
+    // Enter then takes the cashier to the next charge, unless a dialog has the keyboard.
+    Navigator *nav = Navigator::global();
+    if (auto *ok = m_content ? m_content->findChild<QWidget *>(QStringLiteral("confirmedOkButton")) : nullptr;
+        ok && (!nav || nav->dialogCount() == 0))
+        QMetaObject::invokeMethod(ok, [ok] { ok->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> PaymentPage::shareLink(std::optional<QString> link)
+{
+    if (!link || link->trimmed().isEmpty()) {
+        co_await alertMessage(QStringLiteral("Link indisponível"),
+                              QStringLiteral("Esta cobrança não tem link de pagamento para compartilhar."));
+        co_return;
+    }
+    QPointer<Navigator> nav(Navigator::global());
+    ShareService *share = nav && nav->services() ? nav->services()->share.get() : nullptr;
+    if (!share) {
+        co_await alertMessage(QStringLiteral("Não foi possível compartilhar o link."));
+        co_return;
+    }
+    loadingAlert(QStringLiteral("Carregando..."));
+    QPointer<DialogOverlay> loading = nav->topDialog();
+    co_await share->shareText(*link);
+    // Only this flow's own waiting dialog is closed: an automatic check may have closed
+    // it already, and going back then would leave the screen.
+    if (nav && loading)
+        nav->closeDialog(loading);
+}

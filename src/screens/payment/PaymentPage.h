@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/Payment.h"
+#include "ui/components/FutureBuilderRespost.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ButtonBase;
+class PageBaseStructure;
+class PaymentConfirmVerification;
+class QrCodeImage;
+class QVBoxLayout;
+class ReceiptPrintButton;
+
+// One charge on screen. A payment without id is created at the payment server once, when
+// the view is made (the answer is written into the shared payment, so a view made again
+// for it asks nothing); then the view shows the QR code, the value, the verification panel
+// and "Compartilhar código", and once the charge is found paid, the confirmed view.
+// A payment that comes with a status shows the not-paid view (or the confirmed one for
+// "approved") and the verification button. The back arrow runs `onBack`; without one it
+// closes the route the view is on.
+class PaymentPage : public QWidget {
+    Q_OBJECT
+public:
+    PaymentPage(std::shared_ptr<Payment> payment, std::function<void()> onBack = {}, QWidget *parent = nullptr);
+
+    // The charge was found paid: it is marked "approved" and the confirmed view replaces
+    // the QR code, the panel, the share button and the print action.
+    void onPaymentFinished();
+
+    [[nodiscard]] const std::shared_ptr<Payment> &payment() const { return m_payment; }
+    [[nodiscard]] PageBaseStructure *frame() const { return m_frame; }
+    [[nodiscard]] FutureBuilderRespost *result() const { return m_result; }
+    [[nodiscard]] ReceiptPrintButton *printButton() const { return m_print; }
+    // The area around the value label that the receipt captures as a picture.
+    [[nodiscard]] QWidget *valueLabelArea() const { return m_valueLabelArea; }
+    [[nodiscard]] QrCodeImage *qrCode() const;
+    [[nodiscard]] PaymentConfirmVerification *verification() const;
+    [[nodiscard]] ButtonBase *shareButton() const;
+
+    // The height of the QR code area for a window of `window` size: half the height when
+    // the window is taller than wide, otherwise 60 %.
+    static int qrAreaHeight(QSize window);
+
+private:
+    void rebuild();
+    void requestEnded(const ResultSnapshot &snapshot);
+    void resizeQrArea();
+
+    static QCoro::Task<> createCharge(QPointer<PaymentPage> self, std::shared_ptr<Payment> payment, QString accessCode);
+    static QCoro::Task<> shareLink(std::optional<QString> link);
+
+    std::shared_ptr<Payment> m_payment;
+    std::function<void()> m_onBack;
+    PageBaseStructure *m_frame;
+    FutureBuilderRespost *m_result;
+    ReceiptPrintButton *m_print;
+    QWidget *m_contentHost;
+    QVBoxLayout *m_contentLayout;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_valueLabelArea;
+    QPointer<QrCodeImage> m_qrCode;
+    QPointer<PaymentConfirmVerification> m_verification;
+    QPointer<ButtonBase> m_share;
+};

@@ -1,0 +1,20 @@
+#include "screens/payment/PaymentRoutePage.h"
+
+#include "screens/payment/PaymentPage.h"
+#include "ui/components/WindowsBar.h"
+#include "ui/theme/PageBackground.h"
+
+#include <QVBoxLayout>
+
+PaymentRoutePage::PaymentRoutePage(const Payment &payment, QWidget *parent)
+    : QWidget(parent)
+    , m_view(new PaymentPage(std::make_shared<Payment>(payment)))
+{
+    setObjectName(QStringLiteral("paymentRoutePage"));
+    fillWithPageBackground(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new WindowsBar(this));
+    column->addWidget(m_view, 1);
+}

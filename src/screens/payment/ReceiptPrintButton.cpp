@@ -1,0 +1,24 @@
+#include "screens/payment/ReceiptPrintButton.h"
+
+#include "ui/theme/AppFonts.h"
+#include "ui/theme/MyThemes.h"
+
+ReceiptPrintButton::ReceiptPrintButton(QWidget *valueLabelArea, std::shared_ptr<Payment> payment, QWidget *parent)
+    : IconButton(MaterialIcons::print, 26, MyThemes::of().primaryBackground(), 8, parent)
+    , m_valueLabelArea(valueLabelArea)
+    , m_payment(std::move(payment))
+{
+    setObjectName(QStringLiteral("receiptPrintButton"));
+    setAccessibleName(QStringLiteral("Imprimir comprovante"));
+    setToolTip(QStringLiteral("Imprimir comprovante"));
+    refresh();
+}
+
+void ReceiptPrintButton::refresh()
+{
+    // Never shown as a window of its own while it has no parent yet.
+    if (!m_payment || m_payment->status)
+        hide();
+    else if (parentWidget())
+        show();
+}

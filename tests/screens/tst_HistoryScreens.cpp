@@ -1,0 +1,350 @@
+// The history screens driven offscreen against the sandbox payment server over verified
+// TLS: both tabs in the server's reversed order, the empty views, a failed fetch, picking
+// charges for a statement, opening a charge in place, and the filters panel.
+#include "AwaitTask.h"
+#include "GuiHost.h"
+#include "TestEnvironment.h"
+
+#include "payments/FilterController.h"
+#include "platform/PlatformServices.h"
+#include "platform/RecordingPrintService.h"
+#include "platform/ServiceRegistry.h"
+#include "sandbox/SandboxServer.h"
+#include "screens/history/ComprovantPrintButton.h"
+#include "screens/history/PaymentHistoryPage.h"
+#include "screens/history/PaymentsHistoryPage.h"
+#include "screens/history/PaymentsTab.h"
+#include "screens/history/TransactionListModel.h"
+#include "screens/history/filters/PaymentsHistoryFilters.h"
+#include "screens/payment/PaymentConfirmVerification.h"
+#include "screens/payment/PaymentNotMade.h"
+#include "screens/payment/PaymentPage.h"
+#include "screens/payment/ReceiptPrintButton.h"
+#include "server/ServerSettings.h"
+#include "ui/components/AuthTextField.h"
+#include "ui/components/ButtonBase.h"
+#include "ui/components/CustomTabBar.h"
+#include "ui/components/EmptyList.h"
+#include "ui/components/IconButton.h"
+#include "ui/components/PageAppBar.h"
+#include "ui/components/PageBaseStructure.h"
+#include "ui/components/ShrinkLabel.h"
+#include "ui/theme/AppFonts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+const QString padaria = QStringLiteral("PADARIA123");
+const QString pointOfSalePath = QStringLiteral("/api/get-point-of-sale");
+
+sandbox::ScriptedAnswer answer(int status, const QByteArray &body)
+{
+    sandbox::ScriptedAnswer a;
+    a.status = status;
+    a.body = body;
+    return a;
+}
+
+QJsonObject charge(int id, const char *status, double price, const char *createdAt)
+{
+    return {{QStringLiteral("payment_id"), id},
+            {QStringLiteral("payment_status"), QString::fromLatin1(status)},
+            {QStringLiteral("price"), price},
+            {QStringLiteral("created_at"), QString::fromLatin1(createdAt)}};
+}
+
+// A history the test writes itself, in the order the server would send it.
+QByteArray history(const QJsonArray &transactions)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("point_of_sales_name"), QStringLiteral("Loja")},
+                                     {QStringLiteral("transactions"), transactions}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QList<qint64> idsOf(PaymentsTab *tab)
+{
+    QList<qint64> ids;
+    if (!tab || !tab->list())
+        return ids;
+    const TransactionListModel *model = tab->list()->transactions();
+    for (int row = 0; row < model->rowCount(); ++row)
+        ids << model->paymentAt(row).value_or(Payment{}).id.value_or(-1);
+    return ids;
+}
+
+void clickRow(PaymentsTab *tab, int row)
+{
+    QListView *list = tab->list();
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+template <typename T> T *find(QObject *root, const char *name)
+{
+    return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+}
+
+const QJsonArray abcHistory{
+    charge(1, "approved", 10, "2024-12-01T10:00:00Z"), charge(2, "approved", 25, "2024-12-05T10:00:00Z"),
+    charge(4, "pending", 30, "2024-12-06T10:00:00Z"), charge(5, "canceled", 40, "2024-12-07T10:00:00Z"),
+    charge(3, "approved", 60, "2024-12-08T10:00:00Z")};
+} // namespace
+
+class TestHistoryScreens : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<sandbox::SandboxServer> m_server;
+    std::unique_ptr<GuiHost> m_host;
+    PlatformServices m_services;
+    RecordingPrintService *m_printer = nullptr;
+
+    Navigator *nav() { return m_host->navigator(); }
+
+    // The window and its navigator first: a screen asks for the signed-in code as it is made.
+    template <typename T, typename... Args> T *open(const QString &accessCode, Args &&...args)
+    {
+        m_host = std::make_unique<GuiHost>(QSize(800, 600));
+        m_host->user().accessCode = accessCode;
+        nav()->setServices(&m_services);
+        auto *page = new T(std::forward<Args>(args)...);
+        m_host->setPage(page);
+        if (!m_host->show())
+            qWarning("the window was not exposed");
+        return page;
+    }
+
+    int fetches()
+    {
+        int n = 0;
+        for (const auto &r : m_server->receivedRequests())
+            n += r.path == pointOfSalePath;
+        return n;
+    }
+
+    static QList<qint64> expectedIds(const TransactionList &sent, const QString &status)
+    {
+        QList<qint64> ids;
+        for (auto it = sent.crbegin(); it != sent.crend(); ++it) {
+            if (it->value(QStringLiteral("payment_status")).toString() != status)
+                continue;
+            ids << Payment::setPaymentModel(*it).id.value_or(-1);
+        }
+        return ids;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        registerApplicationFonts();
+        singleton().registerLazySingleton<FilterController>([] { return std::make_unique<FilterController>(); });
+        m_server = std::make_unique<sandbox::SandboxServer>();
+        QVERIFY(m_server->start());
+        ServerSettings::setCurrent({m_server->address(), {m_server->certificate()}});
+        auto printer = std::make_unique<RecordingPrintService>();
+        m_printer = printer.get();
+        m_services.printService = std::move(printer);
+        // No countdown runs in these tests: a charge opened from the history has a status.
+    }
+
+    void init()
+    {
+        m_server->clearReceivedRequests();
+        FilterController::cleanFilters();
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        m_server->clearScripts();
+    }
+
+    void tabsListTheServersChargesInReverse()
+    {
+        const TransactionList sent =
+            transactionsOf(awaitTask(implementGetPaymentsHistory(QStringLiteral("PADARIA123"))));
+        m_server->clearReceivedRequests();
+        auto *page = open<PaymentsHistoryPage>(padaria);
+        QCOMPARE(page->result()->view(), FutureBuilderRespost::View::Loading);
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Child);
+        QCOMPARE(page->allTransactions().size(), sent.size());
+
+        const QList<qint64> approved = expectedIds(sent, QStringLiteral("approved"));
+        const QList<qint64> pending = expectedIds(sent, QStringLiteral("pending"));
+        QVERIFY(!approved.isEmpty() && !pending.isEmpty());
+        QVERIFY(approved.size() + pending.size() < sent.size()); // canceled charges are in neither
+        QCOMPARE(idsOf(page->finishedPayments()), approved);
+        QCOMPARE(idsOf(page->pendingPayments()), pending);
+
+        // The pending tab by its tab label; a rebuild with entries asks nothing again.
+        QCOMPARE(page->tabBar()->currentIndex(), 0);
+        QTest::mouseClick(page->tabBar(), Qt::LeftButton, Qt::NoModifier, page->tabBar()->tabRect(1).center());
+        QTRY_COMPARE(page->tabBar()->currentIndex(), 1);
+        QVERIFY(page->pendingPayments()->isVisible());
+        page->rebuild();
+        QCOMPARE(fetches(), 1);
+    }
+
+    void emptyAndFailedHistoriesFetchAgain()
+    {
+        auto *page = open<PaymentsHistoryPage>(QStringLiteral("MERCADO456"));
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Child);
+        QVERIFY(page->finishedPayments()->emptyView());
+        QCOMPARE(page->finishedPayments()->emptyView()->messageLabel()->text(),
+                 QStringLiteral("Sem pagamentos\naprovados!"));
+        QCOMPARE(page->pendingPayments()->emptyView()->messageLabel()->text(),
+                 QStringLiteral("Sem pagamentos\npendentes!"));
+        // Empty: every rebuild asks again. This time the server is down.
+        m_server->scriptNext(pointOfSalePath, answer(503, R"({"message":"Em manutenção"})"));
+        QTest::mouseClick(page->selectionToggle(), Qt::LeftButton);
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Error);
+        QCOMPARE(page->result()->errorMessage(), QStringLiteral("Em manutenção"));
+        QCOMPARE(fetches(), 2);
+        // A history with only pending charges, at the next rebuild.
+        m_server->scriptNext(pointOfSalePath, answer(200, history({charge(7, "pending", 5, "2024-12-01T10:00:00Z"),
+                                                                   charge(8, "refunded", 5, "2024-12-02T10:00:00Z")})));
+        QTest::mouseClick(page->selectionToggle(), Qt::LeftButton);
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Child);
+        QVERIFY(page->finishedPayments()->emptyView());
+        QCOMPARE(idsOf(page->pendingPayments()), QList<qint64>{7});
+        QCOMPARE(fetches(), 3);
+    }
+
+    void pickingApprovedChargesForTheStatement()
+    {
+        m_server->scriptNext(pointOfSalePath, answer(200, history(abcHistory)));
+        QList<Payment> opened;
+        auto *page = open<PaymentsHistoryPage>(padaria, [&opened](const Payment &p) { opened << p; });
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Child);
+        FinishedPayments *finished = page->finishedPayments();
+        QCOMPARE(idsOf(finished), (QList<qint64>{3, 2, 1}));
+        QVERIFY(!page->printButton()->isVisible());
+
+        QTest::mouseClick(page->selectionToggle(), Qt::LeftButton);
+        QCOMPARE(page->selectionToggle()->glyph(), char16_t(0xe9cf)); // crossed out
+        clickRow(finished, 2);                                        // A
+        clickRow(finished, 1);                                        // B
+        clickRow(finished, 0);                                        // C, then C again: dropped
+        clickRow(finished, 0);
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(page->selection().selectedPayments.size(), 2);
+        QTRY_VERIFY(page->printButton()->isVisible());
+
+        // Off: the picks and the button stay. Pending rows open, never pick.
+        QTest::mouseClick(page->selectionToggle(), Qt::LeftButton);
+        QCOMPARE(page->selectionToggle()->glyph(), MaterialIcons::print);
+        QVERIFY(page->printButton()->isVisible());
+        QTest::mouseClick(page->printButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_printer->jobs().size(), 1);
+        QVERIFY(!m_printer->jobs().first().layouts.isEmpty());
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+
+        QTest::mouseClick(page->selectionToggle(), Qt::LeftButton);
+        QVERIFY(page->selection().selectedPayments.isEmpty());
+        QTRY_VERIFY(!page->printButton()->isVisible());
+        page->tabBar()->setCurrentIndex(1);
+        clickRow(page->pendingPayments(), 0);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().id, 4);
+
+        // From the keyboard: Space picks in selection mode, Enter opens.
+        QListView *list = finished->list();
+        page->tabBar()->setCurrentIndex(0);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(page->selection().selectedPayments.size(), 1);
+        QCOMPARE(page->selection().selectedPayments.first().id, 2);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.last().id, 1);
+    }
+
+    void openingAChargeInPlaceAndComingBack()
+    {
+        auto *page = open<PaymentHistoryPage>(padaria);
+        QTRY_VERIFY(page->history() && page->history()->result()->view() == FutureBuilderRespost::View::Child);
+        // A stored filter is not applied to a history opened anew.
+        FilterController::instance().minimumValue = 1000000;
+        page->history()->tabBar()->setCurrentIndex(1);
+        clickRow(page->history()->pendingPayments(), 0);
+        QTRY_VERIFY(page->paymentView());
+        PaymentPage *view = page->paymentView();
+        QVERIFY(find<PaymentNotMade>(view, "paymentNotMade"));
+        QVERIFY(view->verification()->showButton());
+        QVERIFY(!view->printButton()->isVisible());
+        QCOMPARE(fetches(), 1);
+
+        QTest::mouseClick(view->frame()->appBar()->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->history());
+        QTRY_COMPARE(page->history()->result()->view(), FutureBuilderRespost::View::Child);
+        QCOMPARE(fetches(), 2);
+        QCOMPARE(page->history()->shownTransactions(), page->history()->allTransactions());
+    }
+
+    void theFiltersPanel()
+    {
+        m_server->scriptNext(pointOfSalePath, answer(200, history(abcHistory)));
+        auto *page = open<PaymentsHistoryPage>(padaria);
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Child);
+
+        // Nothing stored: an empty form, most recent first, no "Limpar filtros".
+        QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+        auto *panel = find<PaymentsHistoryFilters>(nav()->topDialog(), "paymentsHistoryFilters");
+        QVERIFY(panel);
+        QVERIFY(panel->valueFilter()->minimumField()->text().isEmpty());
+        QVERIFY(panel->orderingFilter()->recentFirst());
+        QVERIFY(!panel->clearButton());
+
+        // Reversed bounds and the oldest first.
+        QTest::keyClicks(panel->valueFilter()->minimumField()->lineEdit(), QStringLiteral("5000"));
+        QTest::keyClicks(panel->valueFilter()->maximumField()->lineEdit(), QStringLiteral("1000"));
+        QCOMPARE(panel->valueFilter()->minimumField()->text(), QStringLiteral("R$\u00A050,00"));
+        QTest::mouseClick(find<QAbstractButton>(panel, "oldestFirstButton"), Qt::LeftButton);
+        QTest::mouseClick(panel->filterButton(), Qt::LeftButton);
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        QCOMPARE(FilterController::instance().minimumValue, 10.0);
+        QCOMPARE(FilterController::instance().maximumValue, 50.0);
+        QVERIFY(!FilterController::instance().recentFirst);
+        // 10, 25 and 30 kept; the tabs show the server's order for "Mais antigas".
+        QCOMPARE(idsOf(page->finishedPayments()), (QList<qint64>{1, 2}));
+        QCOMPARE(idsOf(page->pendingPayments()), QList<qint64>{4});
+        QCOMPARE(page->allTransactions().size(), 5);
+
+        // Opened again: the stored bounds in order, and "Limpar filtros".
+        QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+        panel = find<PaymentsHistoryFilters>(nav()->topDialog(), "paymentsHistoryFilters");
+        QCOMPARE(panel->valueFilter()->minimumField()->text(), QStringLiteral("R$\u00A010,00"));
+        QCOMPARE(panel->valueFilter()->maximumField()->text(), QStringLiteral("R$\u00A050,00"));
+        QVERIFY(!panel->orderingFilter()->recentFirst());
+        QVERIFY(panel->clearButton());
+        QTest::mouseClick(panel->clearButton(), Qt::LeftButton);
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        QCOMPARE(idsOf(page->finishedPayments()), (QList<qint64>{3, 2, 1}));
+        QVERIFY(!FilterController::instance().hasBounds());
+        QVERIFY(FilterController::instance().recentFirst);
+
+        // Only the order stored: still no "Limpar filtros"; a lone "-" bounds nothing.
+        QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+        panel = find<PaymentsHistoryFilters>(nav()->topDialog(), "paymentsHistoryFilters");
+        QTest::keyClicks(panel->valueFilter()->minimumField()->lineEdit(), QStringLiteral("-"));
+        QTest::mouseClick(find<QAbstractButton>(panel, "oldestFirstButton"), Qt::LeftButton);
+        QTest::mouseClick(panel->filterButton(), Qt::LeftButton);
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        QCOMPARE(idsOf(page->finishedPayments()), (QList<qint64>{1, 2, 3}));
+        QVERIFY(!FilterController::instance().hasBounds());
+        QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+        panel = find<PaymentsHistoryFilters>(nav()->topDialog(), "paymentsHistoryFilters");
+        QVERIFY(!panel->clearButton());
+        QCOMPARE(ValueFilter::amountOf(QStringLiteral("-")), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestHistoryScreens)
+#include "tst_HistoryScreens.moc"
