@@ -21,6 +21,8 @@
 #include "ui/components/CustomTabBar.h"
 #include "screens/payment/NewPaymentPage.h"
 #include "screens/payment/PaymentPage.h"
+#include "screens/payment/PaymentRoutePage.h"
+#include "screens/payment/ReceiptPrintButton.h"
 #include "screens/payment/QrCodeImage.h"
 #include "ui/components/FutureBuilderRespost.h"
 #include "server/PaymentApi.h"
@@ -36,7 +38,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QScrollArea>
@@ -127,31 +128,36 @@ int saveSampleDocuments(MyApp &root, const QString &outDir)
     auto recorder = std::make_unique<RecordingPrintService>();
     RecordingPrintService *recording = recorder.get();
     std::unique_ptr<PrintService> real = std::exchange(root.services().printService, std::move(recorder));
-    // A flow starts running as soon as it is called: the call is made here, after counting.
-    const auto print = [&](const std::function<QCoro::Task<>()> &makeFlow) -> QByteArray {
+    // Starts one print and returns the PDF the print service was given.
+    const auto print = [&](const std::function<void()> &startPrint) -> QByteArray {
         const qsizetype before = recording->jobs().size();
-        runDetached(makeFlow(), [](std::exception_ptr) {});
+        startPrint();
         settle([&] { return recording->jobs().size() > before && recording->openJobs() == 0; }, 5000);
         if (recording->jobs().size() <= before || recording->jobs().last().layouts.isEmpty())
             return {};
         return recording->jobs().last().layouts.first().pdf;
     };
 
-    // The value as the payment view shows it: "Valor:" over the amount in a tinted box.
-    auto *valueArea = new QLabel(QStringLiteral("Valor:\nR$ 25,90"), root.window());
-    valueArea->setAlignment(Qt::AlignCenter);
-    valueArea->setStyleSheet(QStringLiteral("QLabel { background: rgba(4, 116, 122, 89); border-radius: 10px;"
-                                            " padding: 15px 20px; font-size: 22px; }"));
-    valueArea->adjustSize();
-    valueArea->hide();
+    // The receipt the way the operator gets it: the charge on the "/payment-page" route, its
+    // printer icon pressed.
+    const auto printReceipt = [&] {
+        root.navigator().toNamed(RouteNames::payment, QVariant::fromValue(*samples.charge));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        auto *route = qobject_cast<PaymentRoutePage *>(root.navigator().currentPage());
+        if (route && route->paymentView() && route->paymentView()->printButton())
+            route->paymentView()->printButton()->click();
+    };
+    const auto printStatement = [](QList<Payment> payments) {
+        return [payments] { runDetached(buildPaymentComprovant(payments), [](std::exception_ptr) {}); };
+    };
 
     int written = 0;
     const QList<QPair<QString, QByteArray>> documents{
-        {QStringLiteral("receipt.pdf"), print([&] { return buildPaymentReceipt(valueArea, *samples.charge); })},
-        {QStringLiteral("statement-1.pdf"), print([&] { return buildPaymentComprovant(samples.approved.mid(0, 1)); })},
-        {QStringLiteral("statement-many.pdf"), print([&] { return buildPaymentComprovant(many); })},
+        {QStringLiteral("receipt.pdf"), print(printReceipt)},
+        {QStringLiteral("statement-1.pdf"), print(printStatement(samples.approved.mid(0, 1)))},
+        {QStringLiteral("statement-many.pdf"), print(printStatement(many))},
     };
-    delete valueArea;
+    root.navigator().offAllNamed(RouteNames::home);
     for (const auto &[name, pdf] : documents)
         if (!pdf.isEmpty() && writeFile(outDir + QLatin1Char('/') + name, pdf))
             ++written;
