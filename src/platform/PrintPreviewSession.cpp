@@ -191,6 +191,9 @@ void PrintPreviewSession::askToPrint()
 {
     if (!m_dialog || m_over)
         return;
+    // Without a printer the dialog offers only a PDF file: propose one by the job's name.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
+        m_printer->setOutputFileName(QDir(defaultFolder()).filePath(suggestedFileName()));
     auto *ask = new QPrintDialog(m_printer, m_dialog);
     ask->setObjectName(QStringLiteral("printDialog"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
@@ -262,10 +265,15 @@ void PrintPreviewSession::askFileName()
     files->setObjectName(QStringLiteral("savePdfDialog"));
     files->setAcceptMode(QFileDialog::AcceptSave);
     files->setDefaultSuffix(QStringLiteral("pdf"));
-    files->selectFile(m_job.fileName.isEmpty() ? QStringLiteral("documento.pdf") : m_job.fileName);
+    files->selectFile(suggestedFileName());
     files->setAttribute(Qt::WA_DeleteOnClose);
     connect(files, &QFileDialog::fileSelected, this, &PrintPreviewSession::savePdf);
     files->open();
+}
+
+QString PrintPreviewSession::suggestedFileName() const
+{
+    return m_job.fileName.isEmpty() ? QStringLiteral("documento.pdf") : m_job.fileName;
 }
 
 void PrintPreviewSession::savePdf(const QString &fileName)

@@ -42,6 +42,7 @@ private:
     void addButtons();
     void askToPrint();
     void askFileName();
+    [[nodiscard]] QString suggestedFileName() const;
     void savePdf(const QString &fileName);
     void showMessage(const QString &text);
     // Ends the job on a later turn of the event loop (never inside the dialog's own signals).

@@ -16,6 +16,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,6 +247,8 @@ private Q_SLOTS:
         auto *printers = ask->findChild<QComboBox *>(QStringLiteral("printers"));
         auto *fileName = ask->findChild<QLineEdit *>(QStringLiteral("filename"));
         QVERIFY(printers && fileName);
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            QVERIFY2(fileName->text().endsWith(QStringLiteral("/comprovantes.pdf")), qPrintable(fileName->text()));
         // This machine has no printer: print to a PDF file, which goes through the same path.
         const int toFile = printers->count() - 1;
         printers->setCurrentIndex(toFile);
@@ -265,6 +268,30 @@ private Q_SLOTS:
         const QRect dividers = PdfProbe::bounds(page, isDivider);
         QVERIFY(!dividers.isEmpty());
         QVERIFY2(qAbs(dividers.left() / 2.0 - 30) <= 2, qPrintable(QString::number(dividers.left() / 2.0)));
+    }
+
+    // Without dynamic layout the first document is kept and fitted onto any paper.
+    void fixedLayoutIsLaidOutOnce()
+    {
+        auto state = std::make_shared<JobState>();
+        const QList<Payment> payments = approvedCharges(3);
+        PrintJob job;
+        job.name = QStringLiteral("Document");
+        job.dynamicLayout = false;
+        job.layout = [state, payments](const PageFormat &format) {
+            state->formats << format;
+            state->lastPdf = PaymentDocuments::statement(payments, format);
+            return state->lastPdf;
+        };
+        runDetached(runJob(m_service.get(), std::move(job), state), {});
+        QVERIFY(dialog());
+        previewAction(dialog(), "Landscape")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(state->formats, QList<PageFormat>{PageFormat::a4()});
+        QCOMPARE(preview()->pageCount(), 1);
+        dialog()->reject();
+        QTRY_VERIFY(state->done);
+        QVERIFY(!state->error);
     }
 
     void layoutFailureEndsTheJob_data()
