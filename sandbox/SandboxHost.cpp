@@ -13,6 +13,7 @@ public:
     QThread thread;
     SandboxServer *server = nullptr; // lives on thread, deleted there when it finishes
     bool started = false;
+    QString error;
     quint16 port = 0;
     QUrl baseUrl;
     QSslCertificate certificate;
@@ -44,10 +45,18 @@ bool SandboxHost::start()
     d->thread.start();
     bool ok = false;
     SandboxServer *server = d->server;
+    QString error;
     QMetaObject::invokeMethod(
-        server, [server, &ok] { ok = server->start(); }, Qt::BlockingQueuedConnection);
-    if (!ok)
+        server,
+        [server, &ok, &error] {
+            ok = server->start();
+            error = server->errorString();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!ok) {
+        d->error = error;
         return false;
+    }
     // Fixed from here on, so reading them needs no locking.
     d->started = true;
     d->port = server->port();
@@ -55,6 +64,11 @@ bool SandboxHost::start()
     d->certificate = server->certificate();
     d->certificatePem = server->certificatePem();
     return true;
+}
+
+QString SandboxHost::errorString() const
+{
+    return d->error;
 }
 
 quint16 SandboxHost::port() const

@@ -21,6 +21,7 @@ public:
     SandboxHost &operator=(const SandboxHost &) = delete;
 
     bool start();
+    QString errorString() const; // why start() failed; empty otherwise
     quint16 port() const;
     QString address() const;
     QUrl baseUrl() const;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQueue>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -81,6 +82,7 @@ public:
     std::optional<CertificateMaker::Identity> identity;
     SandboxHttpServer *http = nullptr;
     std::atomic<quint16> port{0};
+    QString error; // written by start() only, before the host publishes its result
 
     mutable QMutex mutex; // guards scripts and received
     QHash<QString, QQueue<ScriptedAnswer>> scripts;
@@ -155,9 +157,12 @@ bool SandboxServer::start()
     if (d->http)
         return d->port != 0;
     // The certificate's validity follows the real time: TLS peers check it against their own clock.
+    d->error.clear();
     d->identity = CertificateMaker::make(QDateTime::currentDateTimeUtc());
-    if (!d->identity)
+    if (!d->identity) {
+        d->error = QStringLiteral("its TLS certificate could not be made");
         return false;
+    }
     d->http = new SandboxHttpServer(
         [p = d.get()](const QHttpServerRequest &request, QTcpSocket *socket) { p->handle(request, socket); }, this);
     // Must come before listen(): afterwards the listener would stay plain HTTP.
@@ -166,11 +171,22 @@ bool SandboxServer::start()
     if (port == 0) {
         delete d->http;
         d->http = nullptr;
+        // The listener does not hand its reason over; a plain one on the same address meets
+        // the same refusal and names it.
+        QTcpServer probe;
+        const QString why = probe.listen(QHostAddress::LocalHost, d->options.port) ? QString() : probe.errorString();
+        d->error = QStringLiteral("it could not listen on 127.0.0.1:%1").arg(d->options.port) +
+                   (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
         return false;
     }
     d->store.setBaseUrl(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)));
     d->port = port;
     return true;
+}
+
+QString SandboxServer::errorString() const
+{
+    return d->error;
 }
 
 quint16 SandboxServer::port() const

@@ -20,7 +20,8 @@ public:
     explicit SandboxServer(SandboxOptions options = {}, QObject *parent = nullptr);
     ~SandboxServer() override;
 
-    bool start(); // listen on 127.0.0.1 (HTTPS); false on failure
+    bool start();                // listen on 127.0.0.1 (HTTPS); false on failure
+    QString errorString() const; // why start() failed; empty otherwise
     quint16 port() const;
     QString address() const; // "127.0.0.1:<port>"
     QUrl baseUrl() const;    // https://127.0.0.1:<port>

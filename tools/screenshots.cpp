@@ -1,5 +1,7 @@
 // Saves every route of the app as PNG files at 800x600 and 1280x800, rendered offscreen,
-// so the screens can be looked at without a display.
+// so the screens can be looked at without a display, and the dialogs over them. Run with
+// QT_SCALE_FACTOR set, the files are named after the scale ("@1.5x") and hold the device
+// pixels of that scale.
 #include "app/GetPagesRoute.h"
 #include "app/MainWindow.h"
 #include "app/MyApp.h"
@@ -7,6 +9,7 @@
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "payments/ReceiptController.h"
+#include "platform/PictureCameraView.h"
 #include "platform/RecordingPrintService.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
@@ -29,6 +32,7 @@
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
 #include "ui/components/CustomNetworkImage.h"
+#include "ui/dialogs/Dialogs.h"
 
 #include <BuildSettings.h>
 
@@ -200,6 +204,11 @@ int main(int argc, char *argv[])
     // The probe has nowhere to go: the flow ends on the no-connection screen, never elsewhere.
     PlatformServices services;
     services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(QList<ProbeEndpoint>{});
+    // The camera films a phone showing an access code; nothing is read, so the scan screen stays.
+    auto camera = std::make_unique<PictureCameraView>();
+    camera->setDecoding(false);
+    camera->showPicture(PictureCameraView::qrPicture("PADARIA123"));
+    services.cameraView = std::move(camera);
     MyApp root(std::move(services));
     root.start();
     root.user().appVersion = QString::fromLatin1(BuildSettings::appVersion);
@@ -222,6 +231,8 @@ int main(int argc, char *argv[])
     };
 
     const QList<QSize> sizes{{800, 600}, {1280, 800}};
+    const qreal scale = root.window()->devicePixelRatioF();
+    const QString scaleSuffix = qFuzzyCompare(scale, 1.0) ? QString() : QStringLiteral("@%1x").arg(scale);
     int saved = 0;
     for (const auto &route : GetPagesRoute::pages()) {
         for (const QSize &size : sizes) {
@@ -245,10 +256,15 @@ int main(int argc, char *argv[])
                 root.navigator().offAllNamed(route.name, argument);
             if (route.name == RouteNames::home)
                 settle(logoLoaded, 3000);
+            if (route.name == RouteNames::qrScan)
+                settle([] { return false; }, 500); // the first frames and the buttons' answers
             QString name = route.name.mid(1);
             auto shoot = [&](const QString &shot) {
-                const QString file =
-                    QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+                const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
+                                         .arg(outDir, shot)
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(scaleSuffix);
                 if (root.window()->grab().save(file))
                     ++saved;
             };
@@ -284,8 +300,11 @@ int main(int argc, char *argv[])
             break;
         settle([] { return false; }, 100);
         auto shoot = [&](const QString &shot) {
-            const QString file =
-                QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
+                                     .arg(outDir, shot)
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(scaleSuffix);
             if (root.window()->grab().save(file))
                 ++saved;
         };
@@ -320,8 +339,11 @@ int main(int argc, char *argv[])
     // The history: both tabs, picking charges, the filters panel, and an empty history.
     for (const QSize &size : sizes) {
         auto shoot = [&](const QString &shot) {
-            const QString file =
-                QStringLiteral("%1/%2-%3x%4.png").arg(outDir, shot).arg(size.width()).arg(size.height());
+            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
+                                     .arg(outDir, shot)
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(scaleSuffix);
             if (root.window()->grab().save(file))
                 ++saved;
         };
@@ -366,7 +388,34 @@ int main(int argc, char *argv[])
         }
     }
 
-    saved += saveSampleDocuments(root, outDir);
+    // The dialogs, over the screen they open on; the title bar stays out of the scrim.
+    const QString longMessage =
+        QStringLiteral("O servidor de pagamentos respondeu com uma mensagem longa. ").repeated(34).left(2000);
+    const QList<std::pair<QString, std::function<void()>>> dialogs = {
+        {QStringLiteral("dialog-loading"), [] { loadingAlert(QStringLiteral("Conectando...")); }},
+        {QStringLiteral("dialog-alert-long"),
+         [&longMessage] { alertMessage(QStringLiteral("Erro ao validar código!"), longMessage); }},
+        {QStringLiteral("dialog-date"), [] { dateTimeDialog([](std::optional<QDateTime>) {}); }},
+    };
+    for (const auto &[shot, open] : dialogs) {
+        for (const QSize &size : sizes) {
+            root.window()->resize(size);
+            root.navigator().offAllNamed(RouteNames::login);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            open();
+            settle([] { return false; }, 400); // the fade-in and the first layouts
+            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
+                                     .arg(outDir, shot)
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(scaleSuffix);
+            if (root.window()->grab().save(file))
+                ++saved;
+        }
+    }
+    // The printed documents do not depend on the scale: made once, at scale 1.
+    if (scaleSuffix.isEmpty())
+        saved += saveSampleDocuments(root, outDir);
     std::printf("%d screenshots and documents in %s\n", saved, qPrintable(outDir));
     return saved > 0 ? 0 : 1;
 }

@@ -49,19 +49,27 @@ QString rejectionMessage(const ResultMap &answer)
     return message.isString() ? message.toString() : genericMessage;
 }
 
-// Fills the shared User; on any failure it is left exactly as it was.
-QCoro::Task<> signIn(QPointer<Navigator> nav, QString accessCode, QJsonObject data, bool keepConnected)
+// Fills the shared User; on failure it is left exactly as it was.
+void signIn(Navigator &nav, const QString &accessCode, const QJsonObject &data)
 {
-    const User before = nav->user();
+    const User before = nav.user();
     try {
-        nav->user().setUserData(accessCode, data);
-        if (keepConnected)
-            co_await implementSaveAccessCodeDataLocally(accessCode);
+        nav.user().setUserData(accessCode, data);
     } catch (...) {
-        if (nav)
-            nav->user() = before;
+        nav.user() = before;
         throw;
     }
+}
+
+// Remembers the code; false when the store refused it.
+QCoro::Task<bool> remember(QString accessCode)
+{
+    try {
+        co_await implementSaveAccessCodeDataLocally(accessCode);
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
 }
 } // namespace
 
@@ -78,17 +86,27 @@ QCoro::Task<> implementLogin(QString accessCode, bool keepConnected)
         if (!nav)
             co_return;
         if (const std::optional<QJsonObject> data = acceptedData(answer)) {
-            co_await signIn(nav, accessCode, *data, keepConnected);
+            signIn(*nav, accessCode, *data);
+            // The server accepted the code: a store that cannot keep it does not undo that.
+            bool remembered = true;
+            if (keepConnected)
+                remembered = co_await remember(accessCode);
             if (!nav)
                 co_return;
             nav->back();
             nav->offAllNamed(RouteNames::home);
+            if (!remembered) {
+                // Signed in all the same, but the next start will ask for the code again.
+                co_await alertMessage(QStringLiteral("Código não lembrado!"),
+                                      QStringLiteral("Não foi possível guardar o código de acesso neste computador. "
+                                                     "Na próxima vez, será preciso informá-lo de novo."));
+            }
             co_return;
         }
         message = rejectionMessage(answer);
     } catch (...) {
-        // An answer the sign-in cannot use, or a code that could not be remembered: the
-        // operator is told and the waiting dialog does not stay up.
+        // An answer the sign-in cannot use: the operator is told and the waiting dialog does
+        // not stay up.
         message = genericMessage;
     }
     if (!nav)

@@ -5,9 +5,10 @@
 
 // Sign-in with a typed or scanned access code. Shows "Conectando..." while the server
 // checks the code; on success fills the shared User, remembers the code when
-// `keepConnected`, and opens the home screen; otherwise shows "Erro ao validar código!"
-// with the reason and, after "Ok", goes back once more. Never throws: whatever fails
-// closes the waiting dialog and is shown to the operator.
+// `keepConnected`, and opens the home screen (when the code could not be remembered, the
+// operator is signed in and told so); otherwise shows "Erro ao validar código!" with the
+// reason and, after "Ok", goes back once more. Never throws: whatever fails closes the
+// waiting dialog and is shown to the operator.
 QCoro::Task<> implementLogin(QString accessCode, bool keepConnected);
 
 // Automatic sign-in with the remembered access code: true when it signed the point of sale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <memory>
 
 namespace sandbox {
@@ -15,7 +17,7 @@ public:
     // Seconds after which a new sandbox charge counts as paid, so a newcomer sees the whole flow.
     static constexpr int autoPayAfterSeconds = 20;
 
-    // The running sandbox, or null when another server is configured. Throws when the sandbox
-    // is needed but cannot start.
-    static std::unique_ptr<sandbox::SandboxHost> startIfNeeded();
+    // The running sandbox, listening on `port` (0: a free one), or null when another server
+    // is configured. Throws, naming the reason, when the sandbox is needed but cannot start.
+    static std::unique_ptr<sandbox::SandboxHost> startIfNeeded(quint16 port = 0);
 };

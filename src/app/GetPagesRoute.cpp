@@ -10,6 +10,7 @@
 #include "screens/login/LoginPage.h"
 #include "screens/history/PaymentsHistoryRoutePage.h"
 #include "screens/payment/PaymentRoutePage.h"
+#include "screens/qrscan/QrScanPage.h"
 
 namespace {
 QList<std::shared_ptr<NavigationMiddleware>> reloaded()
@@ -26,12 +27,16 @@ const QList<RouteDefinition> &GetPagesRoute::pages()
          &SplashBinding::dependencies,
          {}},
         {RouteNames::home, [](const RouteContext &) -> QWidget * { return new HomePage; }, {}, reloaded()},
-        {RouteNames::qrScan,
-         [](const RouteContext &) -> QWidget * { return new PendingPage(QStringLiteral("qrScanPage")); },
+        {RouteNames::qrScan, [](const RouteContext &) -> QWidget * { return new QrScanPage; }, {}, {}},
+        {RouteNames::login, [](const RouteContext &) -> QWidget * { return new LoginPage; }, {}, reloaded()},
+        {RouteNames::noInternet,
+         [](const RouteContext &c) -> QWidget * {
+             return new NoInternetPage(c.argument.toString() == NoInternetPage::localServerArgument
+                                           ? NoInternetPage::Reason::LocalServerFailed
+                                           : NoInternetPage::Reason::NoConnection);
+         },
          {},
          {}},
-        {RouteNames::login, [](const RouteContext &) -> QWidget * { return new LoginPage; }, {}, reloaded()},
-        {RouteNames::noInternet, [](const RouteContext &) -> QWidget * { return new NoInternetPage; }, {}, {}},
         {RouteNames::payment,
          [](const RouteContext &c) -> QWidget * { return new PaymentRoutePage(c.argument.value<Payment>()); },
          {},

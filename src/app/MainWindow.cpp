@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "ui/components/WindowEdgeResizer.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/PageBackground.h"
 
@@ -13,4 +14,6 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/assets/images/icon.png")));
     setMinimumSize(800, 600);
     fillWithPageBackground(this);
+    // Without the system frame, the window's own border band resizes it.
+    m_resizer = new WindowEdgeResizer(this);
 }

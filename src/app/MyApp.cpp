@@ -8,6 +8,7 @@
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
 #include "platform/ClipboardShareService.h"
+#include "platform/QtCameraView.h"
 #include "platform/QtPreferenceStore.h"
 #include "platform/QtPrintService.h"
 #include "platform/QtWindowControl.h"
@@ -61,8 +62,12 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
     m_window->setPalette(applicationPalette());
     m_window->setAutoFillBackground(true);
 
-    PlatformServices::registerFacility("embedded payment server",
-                                       [this] { m_sandbox = EmbeddedSandbox::startIfNeeded(); });
+    // A failure is reported on the console with its reason, and to the operator by the
+    // start-up flow.
+    if (!PlatformServices::registerFacility("embedded payment server", [this] {
+            m_sandbox = EmbeddedSandbox::startIfNeeded(m_services.localServerPort);
+        }))
+        m_services.localServerFailed = true;
     completeServices();
     m_windowControl = std::make_unique<QtWindowControl>(m_window.get());
     m_navigator = new Navigator(m_window.get(), &m_user, this);
@@ -110,6 +115,9 @@ void MyApp::completeServices()
             });
         });
     }
+    if (!m_services.cameraView)
+        PlatformServices::registerFacility("camera view",
+                                           [this] { m_services.cameraView = std::make_unique<QtCameraView>(); });
 }
 
 void MyApp::start()

@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-NoInternetPage::NoInternetPage(QWidget *parent)
+NoInternetPage::NoInternetPage(Reason reason, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel)
     , m_content(new QWidget)
@@ -24,12 +24,16 @@ NoInternetPage::NoInternetPage(QWidget *parent)
 
     m_icon->setObjectName(QStringLiteral("noInternetIcon"));
     m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setText(MaterialIcons::text(MaterialIcons::wifiOff));
+    const bool localServer = reason == Reason::LocalServerFailed;
+    m_icon->setText(MaterialIcons::text(localServer ? MaterialIcons::errorOutline : MaterialIcons::wifiOff));
     QPalette iconPal = m_icon->palette();
     iconPal.setColor(QPalette::WindowText, theme.primaryColor());
     m_icon->setPalette(iconPal);
 
-    auto *message = new QLabel(QStringLiteral("Sem conexão com internet!"));
+    // Without its local payment server the application cannot work, and no network would
+    // help: the operator is told what is wrong (the reason is on the console).
+    auto *message = new QLabel(localServer ? QStringLiteral("Não foi possível iniciar o servidor de pagamentos local!")
+                                           : QStringLiteral("Sem conexão com internet!"));
     message->setObjectName(QStringLiteral("noInternetMessage"));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
@@ -50,6 +54,8 @@ NoInternetPage::NoInternetPage(QWidget *parent)
     reloadParams.textColor = Qt::white;
     auto *reload = new ButtonBase(std::move(reloadParams));
     reload->setObjectName(QStringLiteral("reloadButton"));
+    // The screen's one control takes the focus when the screen does.
+    setFocusProxy(reload);
 
     auto *inner = new QVBoxLayout(m_content);
     inner->setContentsMargins(0, 0, 0, 0);

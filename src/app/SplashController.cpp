@@ -1,13 +1,17 @@
 #include "app/SplashController.h"
 
 #include "access/AuthController.h"
+#include "app/NoInternetPage.h"
 #include "navigation/RouteNames.h"
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteScope.h"
 #include "platform/PlatformServices.h"
 
+#include <QCoroTimer>
 #include <QPointer>
+
+#include <chrono>
 
 QCoro::Task<bool> SplashController::_checkInternetConnectionStatus()
 {
@@ -33,6 +37,15 @@ QCoro::Task<> SplashController::initializeApp()
     if (!nav)
         co_return;
 
+    // Without its own payment server this build cannot work at all, network or not.
+    if (PlatformServices *services = nav->services(); services && services->localServerFailed) {
+        // Not while the start-up route is still being built: that would undo the navigation.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (stillOnStack(self) && nav)
+            nav->offAllNamed(RouteNames::noInternet, NoInternetPage::localServerArgument);
+        co_return;
+    }
+
     bool connected = false;
     try {
         connected = co_await _checkInternetConnectionStatus();
@@ -50,22 +63,26 @@ QCoro::Task<> SplashController::initializeApp()
     bool signedIn = false;
     try {
         signedIn = co_await implementLoadSavedUser();
-        if (!stillOnStack(self) || !nav)
-            co_return;
-        PlatformServices *services = nav->services();
-        const QString version =
-            (services && services->appVersion) ? co_await services->appVersion->version() : QString();
-        if (!stillOnStack(self) || !nav)
-            co_return;
-        nav->user().appVersion = version;
     } catch (...) {
-        if (!stillOnStack(self) || !nav)
-            co_return;
-        // Whatever failed, the operator can still sign in by hand.
-        if (signedIn)
-            nav->user().setUserLogout();
+        // The remembered code could not be read (a settings store that cannot be opened):
+        // the operator signs in by hand.
         signedIn = false;
     }
+    if (!stillOnStack(self) || !nav)
+        co_return;
+
+    // A step of its own: whatever happened to the sign-in, the footer shows the version.
+    QString version;
+    try {
+        PlatformServices *services = nav->services();
+        if (services && services->appVersion)
+            version = co_await services->appVersion->version();
+    } catch (...) {
+        version.clear();
+    }
+    if (!stillOnStack(self) || !nav)
+        co_return;
+    nav->user().appVersion = version;
     nav->offAllNamed(signedIn ? RouteNames::home : RouteNames::login);
 }
 

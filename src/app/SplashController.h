@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
-// Carries the start-up flow: connectivity, automatic sign-in, the app's version, then the
-// first real screen.
+// Carries the start-up flow: the local payment server and connectivity, automatic sign-in,
+// the app's version (read whatever the sign-in did), then the first real screen.
 class SplashController : public QObject {
     Q_OBJECT
 public:

@@ -1,11 +1,15 @@
 #include "navigation/DialogOverlay.h"
 
+#include "navigation/WindowCaption.h"
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+
+#include <algorithm>
 
 DialogOverlay::DialogOverlay(QWidget *host, QWidget *card, const DialogOptions &options)
     : QWidget(host)
@@ -15,11 +19,12 @@ DialogOverlay::DialogOverlay(QWidget *host, QWidget *card, const DialogOptions &
     setObjectName(QStringLiteral("dialogOverlay"));
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // The window's focus child, also while the window is not the active one.
+    m_returnFocus = host->window()->focusWidget();
     card->setParent(this);
     card->installEventFilter(this);
     host->installEventFilter(this);
-    setGeometry(host->rect());
-    relayout();
+    syncGeometry();
 
     if (options.fadeIn) {
         auto *effect = new QGraphicsOpacityEffect(this);
@@ -36,11 +41,35 @@ DialogOverlay::DialogOverlay(QWidget *host, QWidget *card, const DialogOptions &
     raise();
     card->show();
     // Keyboard input goes to the dialog, not to the screen underneath.
-    if (QWidget *first = card->nextInFocusChain();
-        first && card->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus)
+    QWidget *first = options.initialFocus;
+    if (!first || !card->isAncestorOf(first))
+        first = firstTabStop(card);
+    if (first)
         first->setFocus(Qt::PopupFocusReason);
     else
         setFocus(Qt::PopupFocusReason);
+}
+
+QWidget *DialogOverlay::firstTabStop(QWidget *root)
+{
+    if (!root)
+        return nullptr;
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(root))
+            return w;
+    }
+    return nullptr;
+}
+
+void DialogOverlay::syncGeometry()
+{
+    QWidget *host = parentWidget();
+    if (!host)
+        return;
+    QRect area = host->rect();
+    area.setTop(std::clamp(WindowCaption::bottomIn(host), 0, area.height()));
+    setGeometry(area);
+    relayout();
 }
 
 void DialogOverlay::relayout()
@@ -84,9 +113,8 @@ void DialogOverlay::keyPressEvent(QKeyEvent *event)
 
 bool DialogOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parent() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        relayout();
+    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        syncGeometry();
     } else if (watched == m_card && event->type() == QEvent::LayoutRequest) {
         relayout();
     }

@@ -11,10 +11,15 @@ struct DialogOptions {
     bool fadeIn = false;
     // Space kept between the card and the window's edges.
     int margin = 24;
+    // The widget that has the keyboard focus when the dialog opens; without one, the first
+    // of the card that takes Tab focus, else the dialog itself.
+    QWidget *initialFocus = nullptr;
 };
 
-// A modal dialog inside the window: a scrim over the whole host widget with a card in its
-// middle. The scrim swallows input meant for the screens below.
+// A modal dialog inside the window: a scrim over the host widget below the window's own
+// title bar, which stays usable, with a card in its middle. The scrim swallows input meant
+// for the screens below. When it closes, the keyboard focus goes back to the widget that
+// had it when it opened.
 class DialogOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +30,12 @@ public:
 
     // Lays the card out again (call after its size hint changed).
     void relayout();
+    // Follows the host's size and the title bar's place, then lays the card out.
+    void syncGeometry();
+    // The first widget inside `root` that Tab would reach, or null.
+    [[nodiscard]] static QWidget *firstTabStop(QWidget *root);
+    // The widget that had the focus when the dialog opened (null when it is gone).
+    [[nodiscard]] QWidget *returnFocus() const { return m_returnFocus; }
 
 Q_SIGNALS:
     // Asked to close by a click outside the card or by Esc (only when dismissible).
@@ -44,6 +55,7 @@ private:
     void finish();
 
     QPointer<QWidget> m_card;
+    QPointer<QWidget> m_returnFocus;
     DialogOptions m_options;
     bool m_finished = false;
 };

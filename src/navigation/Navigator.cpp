@@ -107,6 +107,10 @@ void Navigator::showTop()
     m_stack->setCurrentWidget(page);
     if (m_dialogs.isEmpty())
         page->setFocus(Qt::OtherFocusReason);
+    // The new page's title bar may sit elsewhere: the open dialogs follow it.
+    for (const auto &d : std::as_const(m_dialogs))
+        if (d)
+            d->syncGeometry();
     Q_EMIT routeChanged(m_entries.last().name);
 }
 
@@ -169,15 +173,22 @@ DialogOverlay *Navigator::openDialog(QWidget *card, const DialogOptions &options
 
 void Navigator::closeDialog(DialogOverlay *overlay)
 {
+    const bool wasTop = overlay && !m_dialogs.isEmpty() && m_dialogs.last() == overlay;
+    QPointer<QWidget> returnFocus = overlay ? overlay->returnFocus() : nullptr;
     m_dialogs.removeAll(overlay);
     m_dialogs.removeAll(nullptr);
     if (overlay)
         overlay->finish();
-    if (m_dialogs.isEmpty()) {
-        if (QWidget *page = currentPage())
-            page->setFocus(Qt::OtherFocusReason);
-    } else if (m_dialogs.last()) {
-        m_dialogs.last()->setFocus(Qt::OtherFocusReason);
+    // A dialog closed below the top one leaves the focus where it is.
+    if (wasTop || !overlay) {
+        // The focus goes back to where it was when the dialog opened, when that is still
+        // on display and not under another dialog; otherwise to the top dialog or the page.
+        QWidget *top = m_dialogs.isEmpty() ? currentPage() : m_dialogs.last().data();
+        if (returnFocus && top && top->isAncestorOf(returnFocus) && returnFocus->isVisibleTo(top) &&
+            returnFocus->isEnabled())
+            returnFocus->setFocus(Qt::OtherFocusReason);
+        else if (top)
+            top->setFocus(Qt::OtherFocusReason);
     }
     Q_EMIT dialogsChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppVersion.h"
+#include "platform/CameraView.h"
 #include "platform/ConnectivityProbe.h"
 #include "platform/PreferenceStore.h"
 #include "platform/PrintService.h"
@@ -20,6 +21,11 @@ struct PlatformServices {
     std::unique_ptr<PreferenceStore> preferenceStore;
     std::unique_ptr<ShareService> share;
     std::unique_ptr<PrintService> printService;
+    // The port of the payment server that the default build runs on this computer (0: a
+    // free one), and whether it could not start.
+    quint16 localServerPort = 0;
+    bool localServerFailed = false;
+    std::unique_ptr<CameraView> cameraView;
 
     // Registers one facility: runs `make`, and when it throws prints one console line naming
     // the facility; the other facilities are registered all the same. Returns success.

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,6 +336,25 @@ private Q_SLOTS:
         QCOMPARE(storedValue(), std::nullopt);
     }
 
+    void refusedSignInByKeyboardLeavesTheFocusInTheField()
+    {
+        m_app = startApp();
+        QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
+        QWidget *window = m_app->window();
+        codeInput()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(window->focusWidget(), QStringLiteral("NOPE-3"));
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        // The alert opens with "Ok" focused: Enter closes it.
+        QCOMPARE(window->focusWidget(), find<QWidget>(nav().topDialog(), "alertOkButton"));
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(nav().dialogCount(), 0);
+        // Back in the field, ready for another try.
+        QCOMPARE(window->focusWidget(), codeInput());
+        QTest::keyClick(window->focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(codeInput()->text(), QStringLiteral("NOPE-"));
+    }
+
     void enterInTheFieldSignsIn()
     {
         m_app = startApp();
@@ -345,30 +365,33 @@ private Q_SLOTS:
         QVERIFY(m_app->user().accessCode == mercado);
     }
 
-    void codeThatCannotBeRememberedFailsTheSignIn()
+    void codeThatCannotBeRememberedStillSignsIn()
     {
-        auto store = std::make_unique<RefusingStore>();
-        store->refuseWrites = true;
-        RefusingStore *disk = store.get();
-        m_app = startApp(std::move(store));
+        // A real settings file that cannot be written: its folder would have to be made where
+        // a plain file already is.
+        const QString blocker = m_env->path() + QStringLiteral("/not-a-folder");
+        {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        m_app = startApp(std::make_unique<QtPreferenceStore>(blocker + QStringLiteral("/settings.ini")));
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QVERIFY(signInByHand(padaria, true));
+        // Signed in and on the home screen, and told that the code is not remembered.
         QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        QCOMPARE(nav().currentRoute(), RouteNames::home);
         QCOMPARE(nav().dialogCount(), 1);
-        QCOMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao validar código!"));
-        QCOMPARE(dialogText("alertSubtitle"), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
-        // Not signed in: the User is as it was and the login screen stays.
-        QVERIFY(!m_app->user().isSignedIn());
-        QVERIFY(!m_app->user().posName);
-        QCOMPARE(nav().currentRoute(), RouteNames::login);
-        QVERIFY(disk->values.isEmpty());
-
-        // Without remembering, the same code signs in.
+        QVERIFY(!nav().isOverlayOpen());
+        QVERIFY(m_app->user().accessCode == padaria);
+        QCOMPARE(m_app->user().posName.value_or(QString()), QStringLiteral("Padaria Pão Dourado"));
+        QCOMPARE(dialogText("alertTitle"), QStringLiteral("Código não lembrado!"));
+        QCOMPARE(dialogText("alertSubtitle"),
+                 QStringLiteral("Não foi possível guardar o código de acesso neste computador. "
+                                "Na próxima vez, será preciso informá-lo de novo."));
         QTest::mouseClick(find<ButtonWidget>(nav().topDialog(), "alertOkButton"), Qt::LeftButton);
         QTRY_COMPARE(nav().dialogCount(), 0);
-        QTest::mouseClick(rememberSwitch(), Qt::LeftButton);
-        QTest::mouseClick(find<ButtonWidget>(page(), "validateButton"), Qt::LeftButton);
-        QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
+        QCOMPARE(nav().routeStack(), QStringList{RouteNames::home});
+        QVERIFY(!QFileInfo::exists(blocker + QStringLiteral("/settings.ini")));
     }
 
     void signOutThatCannotForgetTheCodeSaysSo()

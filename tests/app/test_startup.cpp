@@ -2,6 +2,7 @@
 #include "app/MyApp.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "platform/QtPreferenceStore.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
@@ -16,9 +17,13 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryFile>
+#include <QDir>
 #include <QCoroSignal>
 #include <QTest>
 #include <QCoroTask>
+
+#include <unistd.h>
 
 namespace {
 // A free loopback port: listen on an ephemeral one, then let it go.
@@ -119,6 +124,63 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(app.navigator().currentRoute(), RouteNames::noInternet);
         QVERIFY(!app.user().appVersion.has_value());
+    }
+
+    void versionIsReadWhenTheStoreCannotBe()
+    {
+        // A settings store that cannot be read: a folder stands where its file would be.
+        const QString path = m_env->path() + QStringLiteral("/unreadable.ini");
+        QVERIFY(QDir().mkpath(path));
+        QTcpServer network;
+        QVERIFY(network.listen(QHostAddress::LocalHost, 0));
+        PlatformServices services = probingPort(network.serverPort());
+        services.preferenceStore = std::make_unique<QtPreferenceStore>(path);
+        MyApp app(std::move(services));
+        app.start();
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        QVERIFY(!app.user().isSignedIn());
+        QCOMPARE(app.user().appVersion.value_or(QString()), QStringLiteral("9.8.7"));
+    }
+
+    void localServerThatCannotStartIsNamed()
+    {
+        QVERIFY(ServerSettings::current().address.isEmpty()); // the default build runs its own
+        // The port the embedded payment server is to listen on is taken.
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::LocalHost, 0));
+        PlatformServices services;
+        services.localServerPort = squatter.serverPort();
+
+        QTemporaryFile console;
+        QVERIFY(console.open());
+        std::fflush(stderr);
+        const int savedStderr = dup(STDERR_FILENO);
+        QVERIFY(dup2(console.handle(), STDERR_FILENO) >= 0);
+        std::unique_ptr<MyApp> app = std::make_unique<MyApp>(std::move(services));
+        std::fflush(stderr);
+        dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+        console.seek(0);
+        const QString printed = QString::fromLocal8Bit(console.readAll());
+
+        // The console says which facility failed and why.
+        QVERIFY2(printed.contains(QStringLiteral("\"embedded payment server\"")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("could not listen on 127.0.0.1:%1").arg(squatter.serverPort())),
+                 qPrintable(printed));
+        QVERIFY(ServerSettings::current().address.isEmpty());
+
+        // The operator is told what is wrong, not that the network is down.
+        app->start();
+        QTRY_COMPARE(app->navigator().currentRoute(), RouteNames::noInternet);
+        auto *message = app->window()->findChild<QLabel *>(QStringLiteral("noInternetMessage"));
+        QCOMPARE(message->text(), QStringLiteral("Não foi possível iniciar o servidor de pagamentos local!"));
+        // "Recarregar" runs the flow again, which ends on the same message.
+        QTest::mouseClick(app->window()->findChild<QAbstractButton *>(QStringLiteral("reloadButton")), Qt::LeftButton);
+        QTRY_VERIFY(app->window()->findChild<QLabel *>(QStringLiteral("noInternetMessage")) &&
+                    app->window()->findChild<QLabel *>(QStringLiteral("noInternetMessage")) != message);
+        QCOMPARE(app->navigator().currentRoute(), RouteNames::noInternet);
+        QCOMPARE(app->window()->findChild<QLabel *>(QStringLiteral("noInternetMessage"))->text(),
+                 QStringLiteral("Não foi possível iniciar o servidor de pagamentos local!"));
     }
 
     void windowIsFramelessNormalAndAtLeastMinimum()

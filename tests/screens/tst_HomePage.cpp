@@ -199,6 +199,56 @@ private Q_SLOTS:
         QCOMPARE(menu->width(), 200);
     }
 
+    void sideMenuDrivenByKeys()
+    {
+        open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));
+        QWidget *window = m_host->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto focused = [window] { return window->focusWidget() ? window->focusWidget()->objectName() : QString(); };
+        auto press = [window](Qt::Key key) { QTest::keyClick(window->focusWidget(), key); };
+
+        // Tab reaches the menu first; the arrows walk it top to bottom and round.
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("menuProfile"));
+        QStringList walked;
+        for (int i = 0; i < 5; ++i) {
+            press(Qt::Key_Down);
+            walked << focused();
+        }
+        QCOMPARE(walked, (QStringList{QStringLiteral("menuPayments"), QStringLiteral("menuHistory"),
+                                      QStringLiteral("menuLogout"), QStringLiteral("sidebarToggle"),
+                                      QStringLiteral("menuProfile")}));
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("sidebarToggle"));
+        press(Qt::Key_Home);
+        QCOMPARE(focused(), QStringLiteral("menuProfile"));
+        // The entry with the keyboard cursor is ringed.
+        QVERIFY(entry("menuProfile")->hasFocus());
+
+        // Enter and Space choose.
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QCOMPARE(m_home->controller()->selectedIndex(), 1);
+        QCOMPARE(m_home->currentPage()->objectName(), QStringLiteral("newPaymentPage"));
+        QCOMPARE(focused(), QStringLiteral("menuPayments")); // the cursor stays on the entry
+        press(Qt::Key_Down);
+        press(Qt::Key_Space);
+        QCOMPARE(m_home->controller()->selectedIndex(), 2);
+        QCOMPARE(m_home->currentPage()->objectName(), QStringLiteral("paymentHistoryPage"));
+
+        // The toggle, from the keyboard too.
+        press(Qt::Key_End);
+        QCOMPARE(focused(), QStringLiteral("sidebarToggle"));
+        QCOMPARE(m_home->sidebar()->toggleButton()->accessibleName(), QStringLiteral("Recolher menu"));
+        press(Qt::Key_Enter);
+        QVERIFY(!m_home->controller()->extended());
+        QTRY_VERIFY(!m_home->sidebar()->isAnimating());
+        QCOMPARE(m_home->sidebar()->toggleButton()->accessibleName(), QStringLiteral("Expandir menu"));
+        press(Qt::Key_Space);
+        QVERIFY(m_home->controller()->extended());
+    }
+
     void selectionAndHoverHighlights()
     {
         open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));

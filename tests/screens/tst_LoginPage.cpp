@@ -174,7 +174,7 @@ private Q_SLOTS:
                            page->findChild<QWidget *>(QStringLiteral("keepConnected"))})
             QVERIFY2(std::abs(w->mapTo(page, w->rect().center()).x() - centre) <= 1, qPrintable(w->objectName()));
         QCOMPARE(page->scrollArea()->verticalScrollBar()->maximum() > 0, scrolls);
-        // Nothing on this screen leads to the QR scan screen, and the form starts empty.
+        // Without a camera nothing on this screen leads to the QR scan screen; the form starts empty.
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("scannerCodeButton")));
         for (auto *button : page->findChildren<QAbstractButton *>())
             QVERIFY(!button->text().contains(QStringLiteral("Scanear")));

@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QCoroTimer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <chrono>
 #include <stdexcept>
@@ -134,6 +136,39 @@ private Q_SLOTS:
         QTest::mouseClick(find<ButtonBase>(*m_host, "alertOkButton"), Qt::LeftButton);
         QTRY_COMPARE(events, QStringList{QStringLiteral("completed")});
         QCOMPARE(m_host->navigator()->routeStack().size(), 2);
+    }
+
+    void longAlertScrollsInsideItsCardWithOkInView()
+    {
+        const QString message =
+            QStringLiteral("O servidor recusou a cobrança por um motivo descrito em detalhe. ").repeated(40).left(2000);
+        QCOMPARE(message.size(), 2000);
+        QStringList events;
+        awaitAlert(QStringLiteral("Erro ao validar código!"), message, {}, &events);
+        DialogOverlay *overlay = m_host->navigator()->topDialog();
+        QWidget *card = overlay->card();
+        auto *ok = find<ButtonBase>(*m_host, "alertOkButton");
+        auto *scroll = find<QScrollArea>(*m_host, "alertScroll");
+        QVERIFY(scroll);
+        // The card fits the window; the message scrolls inside it and "Ok" is whole in view.
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QVERIFY(overlay->rect().contains(card->geometry()));
+        const QRect okInWindow(ok->mapTo(m_host->window(), QPoint(0, 0)), ok->size());
+        QVERIFY(QRect(card->mapTo(m_host->window(), QPoint(0, 0)), card->size()).contains(okInWindow));
+        QVERIFY(m_host->window()->rect().contains(okInWindow));
+        QCOMPARE(ok->size(), QSize(100, 40));
+        QVERIFY(!scroll->geometry().intersects(ok->geometry().translated(ok->parentWidget()->mapTo(card, QPoint()))));
+
+        // The keys that scroll a page reach the message while "Ok" has the focus.
+        QCOMPARE(m_host->window()->focusWidget(), ok);
+        QTest::keyClick(ok, Qt::Key_End);
+        QCOMPARE(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+        QTest::keyClick(ok, Qt::Key_PageUp);
+        QVERIFY(scroll->verticalScrollBar()->value() < scroll->verticalScrollBar()->maximum());
+
+        // A click where "Ok" is drawn, delivered as the platform does, closes the alert.
+        QTest::mouseClick(m_host->window()->windowHandle(), Qt::LeftButton, {}, okInWindow.center());
+        QTRY_COMPARE(events, QStringList{QStringLiteral("completed")});
     }
 
     void loadingDialogIsTheNavigatorsOverlay()

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,6 +168,17 @@ private Q_SLOTS:
         host.window()->activateWindow();
         field->lineEdit()->setFocus();
         QTRY_COMPARE(field->labelFloat(), 1.0);
+        field->lineEdit()->clearFocus();
+        QTRY_COMPARE(field->labelFloat(), 0.0);
+
+        // Focus that comes and goes before the label's first frame (a page switch passing
+        // it through) leaves the label resting.
+        field->lineEdit()->setFocus();
+        field->lineEdit()->clearFocus();
+        auto *move = field->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(move);
+        QTRY_COMPARE(move->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(field->labelFloat(), 0.0);
     }
 
     void resultViews_data()

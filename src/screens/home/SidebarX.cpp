@@ -8,6 +8,7 @@
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -42,7 +43,6 @@ SidebarX::SidebarX(SidebarXController *controller, QList<SidebarXItem> items, QL
     toggleColor.setAlphaF(0.75f);
     m_toggle = new IconButton(MaterialIcons::arrowBack, SidebarXItemButton::iconSize, toggleColor, 8, this);
     m_toggle->setObjectName(QStringLiteral("sidebarToggle"));
-    m_toggle->setFocusPolicy(Qt::NoFocus);
     connect(m_toggle, &IconButton::clicked, this, &SidebarX::onToggle);
     // The toggle's glyph sits in the entries' icon column.
     const int toggleLeft = SidebarXItemButton::iconCentre - m_toggle->sizeHint().width() / 2;
@@ -64,8 +64,50 @@ SidebarX::SidebarX(SidebarXController *controller, QList<SidebarXItem> items, QL
             [this](bool extended) { animateTo(extended ? extendedWidth() : collapsedWidth); });
     new WindowResizeWatcher(this, [this] { followWindow(); });
 
+    for (QWidget *stop : keyboardStops())
+        stop->installEventFilter(this);
+
     syncSelection();
     applyWidth(m_controller->extended() ? extendedWidth() : collapsedWidth);
+}
+
+QList<QWidget *> SidebarX::keyboardStops() const
+{
+    QList<QWidget *> stops(m_entries.begin(), m_entries.end());
+    stops << m_toggle;
+    return stops;
+}
+
+bool SidebarX::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    // The arrows move the keyboard cursor through the menu, top to bottom, round at the ends.
+    const QList<QWidget *> stops = keyboardStops();
+    const int at = int(stops.indexOf(static_cast<QWidget *>(watched)));
+    if (at < 0)
+        return QWidget::eventFilter(watched, event);
+    int to = -1;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        to = (at + int(stops.size()) - 1) % int(stops.size());
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        to = (at + 1) % int(stops.size());
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = int(stops.size()) - 1;
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    stops.at(to)->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 int SidebarX::extendedWidth() const

@@ -14,7 +14,8 @@ class SidebarXItemButton;
 // the toggle under them. 70 wide collapsed, a fifth of the window extended; the width
 // changes over 300 ms while the labels fade. Choosing an entry selects it in the
 // controller and runs its action; the toggle flips the extension unless the width is
-// still changing.
+// still changing. From the keyboard, Tab reaches the entries and the toggle, the arrows
+// (and Home, End) move between them, and Return, Enter or Space chooses.
 class SidebarX : public QWidget {
     Q_OBJECT
 public:
@@ -34,8 +35,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The entries and the toggle, top to bottom.
+    [[nodiscard]] QList<QWidget *> keyboardStops() const;
     void choose(int index);
     void onToggle();
     void animateTo(int width);

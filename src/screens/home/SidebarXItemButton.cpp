@@ -1,5 +1,6 @@
 #include "screens/home/SidebarXItemButton.h"
 
+#include "ui/components/ButtonKeys.h"
 #include "ui/components/ShrinkLabel.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -30,7 +31,9 @@ SidebarXItemButton::SidebarXItemButton(const SidebarXItem &item, QWidget *parent
     setText(item.label);
     setToolTip(item.label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and the arrows (the menu moves between its entries), not by a click.
+    setFocusPolicy(Qt::TabFocus);
+    ButtonKeys::clickOnEnter(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_label->setObjectName(item.objectName + QStringLiteral("Label"));
     m_label->setText(item.label);
@@ -114,6 +117,12 @@ void SidebarXItemButton::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(highlight);
         p.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+    if (hasFocus()) {
+        // The keyboard cursor: a ring in the primary colour inside the entry's shape.
+        p.setPen(QPen(primaryAt(0.75), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
     const QPixmap icon = MaterialIcons::pixmap(m_item.icon, iconSize, iconColor(), devicePixelRatioF());
     p.drawPixmap(QPoint(iconCentre - iconSize / 2, (height() - iconSize) / 2), icon);

@@ -7,7 +7,8 @@
 class ShrinkLabel;
 
 // One entry of the side menu: its icon, and its label faded by the menu's extension, on a
-// rounded highlight when it is selected (primary colour at 8 %) or under the pointer (10 %).
+// rounded highlight when it is selected (primary colour at 8 %) or under the pointer (10 %),
+// ringed while it has the keyboard focus. Return, Enter and Space choose it.
 class SidebarXItemButton : public QAbstractButton {
     Q_OBJECT
 public:

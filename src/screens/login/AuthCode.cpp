@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +67,6 @@ AuthCode::AuthCode(QWidget *parent, SignIn signIn)
     m_eye = new IconButton(MaterialIcons::visibility, 24, eyeGrey, 8);
     m_eye->setObjectName(QStringLiteral("eyeToggle"));
     m_eye->setToolTip(QStringLiteral("Mostrar código"));
-    m_eye->setFocusPolicy(Qt::NoFocus);
     connect(m_eye, &IconButton::clicked, this, [this] { setObscureCode(!m_obscureCode); });
 
     AuthTextField::Params field;
@@ -120,6 +120,9 @@ void AuthCode::submit()
 {
     if (!m_field->validate())
         return;
+    // The field holds the focus while the sign-in runs: its dialogs hand the focus back to
+    // it, so after a refusal the operator can type the code again at once.
+    m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
     m_signIn(m_field->text().trimmed(), m_keepConnected);
 }
 

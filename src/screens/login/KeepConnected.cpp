@@ -22,6 +22,7 @@ KeepConnected::KeepConnected(bool value, std::function<void(bool)> onChanged, QW
     title->setPalette(pal);
 
     m_switch->setObjectName(QStringLiteral("keepConnectedSwitch"));
+    m_switch->setAccessibleName(title->text());
     m_switch->setChecked(value);
     connect(m_switch, &ToggleSwitch::toggled, this, [this](bool on) {
         if (m_onChanged)

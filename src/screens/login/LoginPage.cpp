@@ -1,23 +1,28 @@
 #include "screens/login/LoginPage.h"
 
+#include "navigation/Navigator.h"
+#include "platform/PlatformServices.h"
 #include "screens/login/AuthCode.h"
 #include "screens/login/ImgGradientContainer.h"
+#include "screens/login/ScannerCodeButton.h"
 #include "ui/components/TapToUnfocus.h"
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
 #include "ui/theme/PageBackground.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-LoginPage::LoginPage(QWidget *parent)
+LoginPage::LoginPage(QWidget *parent, CameraView *camera)
     : QWidget(parent)
     , m_header(new ImgGradientContainer)
     , m_gap(new QWidget)
     , m_form(new AuthCode)
     , m_scroll(new QScrollArea)
+    , m_scanSlot(new QWidget)
 {
     setObjectName(QStringLiteral("loginPage"));
     const auto &theme = MyThemes::of();
@@ -40,10 +45,15 @@ LoginPage::LoginPage(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(m_form);
     column->addSpacing(50);
-    // The scan button's slot is switched off here: nothing is placed in it.
+    m_scanSlot->setObjectName(QStringLiteral("scanButtonSlot"));
+    auto *slotRow = new QHBoxLayout(m_scanSlot);
+    slotRow->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_scanSlot);
     column->addStretch(1);
 
     m_scroll->setObjectName(QStringLiteral("loginScroll"));
+    // The scroll area itself draws no focus: Tab goes straight to the form's controls.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -59,6 +69,31 @@ LoginPage::LoginPage(QWidget *parent)
     page->addWidget(m_gap);
     page->addWidget(greeting);
     page->addWidget(m_scroll, 1);
+
+    if (!camera) {
+        Navigator *nav = Navigator::global();
+        if (PlatformServices *services = nav ? nav->services() : nullptr)
+            camera = services->cameraView.get();
+    }
+    if (camera) {
+        connect(camera, &CameraView::camerasChanged, this, &LoginPage::showScanButton);
+        showScanButton(camera->hasCamera());
+    } else {
+        showScanButton(false);
+    }
+}
+
+void LoginPage::showScanButton(bool cameraPresent)
+{
+    if (cameraPresent && !m_scanButton) {
+        m_scanButton = new ScannerCodeButton;
+        m_scanSlot->layout()->addWidget(m_scanButton);
+        m_scanSlot->layout()->setAlignment(m_scanButton, Qt::AlignHCenter);
+    } else if (!cameraPresent && m_scanButton) {
+        delete m_scanButton;
+        m_scanButton = nullptr;
+    }
+    m_scanSlot->setVisible(m_scanButton != nullptr);
 }
 
 void LoginPage::resizeEvent(QResizeEvent *event)

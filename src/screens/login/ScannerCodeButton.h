@@ -2,8 +2,8 @@
 
 #include "ui/components/ButtonBase.h"
 
-// "Scanear código": opens the QR scan screen on top of the current one. Where its slot is
-// switched off (the login screen) it is not made at all.
+// "Scanear código": opens the QR scan screen on top of the current one. The login screen
+// shows it only while a camera is present.
 class ScannerCodeButton : public ButtonBase {
     Q_OBJECT
 public:

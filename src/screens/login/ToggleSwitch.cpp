@@ -22,6 +22,17 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
     });
 }
 
+void ToggleSwitch::setOnColor(const QColor &color)
+{
+    m_onColor = color;
+    update();
+}
+
+QColor ToggleSwitch::onColor() const
+{
+    return m_onColor.value_or(MyThemes::of().primaryColor());
+}
+
 void ToggleSwitch::checkStateSet()
 {
     // Set from code: no slide.
@@ -55,7 +66,7 @@ void ToggleSwitch::leaveEvent(QEvent *event)
 
 void ToggleSwitch::paintEvent(QPaintEvent *)
 {
-    const QColor on = MyThemes::of().primaryColor();
+    const QColor on = onColor();
     const QColor offThumb(0xFA, 0xFA, 0xFA);
     const QColor offTrack(0, 0, 0, 0x52);
     auto mix = [](const QColor &a, const QColor &b, double t) {

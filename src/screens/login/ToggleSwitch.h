@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
+
+#include <optional>
 
 class QVariantAnimation;
 
 // An on/off switch: a rounded track with a round thumb that slides to the right when on,
-// in the theme's primary colour; grey when off.
+// in the theme's primary colour (or the colour given); grey when off.
 class ToggleSwitch : public QAbstractButton {
     Q_OBJECT
 public:
@@ -13,6 +16,9 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override { return {52, 32}; }
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+    void setOnColor(const QColor &color);
+    [[nodiscard]] QColor onColor() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,4 +31,5 @@ private:
     QVariantAnimation *m_slide;
     double m_position; // 0 off, 1 on
     bool m_hovered = false;
+    std::optional<QColor> m_onColor;
 };

@@ -341,9 +341,12 @@ void AuthTextField::updateLabel(bool animate)
         m_input->update();
         return;
     }
-    if (m_floatAnimation->state() == QAbstractAnimation::Running && m_floatAnimation->endValue().toDouble() == target)
+    const bool running = m_floatAnimation->state() == QAbstractAnimation::Running;
+    if (running && m_floatAnimation->endValue().toDouble() == target)
         return;
-    if (m_float == target)
+    // Where it rests already, unless a move the other way has just begun (focus that came
+    // and went before the first frame): that move is turned back.
+    if (!running && m_float == target)
         return;
     m_floatAnimation->stop();
     m_floatAnimation->setStartValue(m_float);

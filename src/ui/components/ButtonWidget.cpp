@@ -1,5 +1,6 @@
 #include "ui/components/ButtonWidget.h"
 
+#include "ui/components/ButtonKeys.h"
 #include "ui/components/ElevationShadow.h"
 #include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/FlowGuard.h"
@@ -116,6 +117,7 @@ ButtonWidget::ButtonWidget(Params params, QWidget *parent)
     m_shadow->setBaseElevation(m_layout == Layout::Plain ? surfaceElevation : 0);
 
     setAttribute(Qt::WA_Hover);
+    ButtonKeys::clickOnEnter(this);
     connect(this, &QAbstractButton::clicked, this, &ButtonWidget::run);
     connect(this, &QAbstractButton::pressed, this, &ButtonWidget::applyState);
     connect(this, &QAbstractButton::released, this, &ButtonWidget::applyState);
@@ -133,9 +135,14 @@ double ButtonWidget::elevation() const
         return 0;
     if (isDown())
         return base + 6;
-    if (m_hovered || m_keyboardFocus)
+    if (m_hovered || showsFocus())
         return base + 2;
     return base;
+}
+
+bool ButtonWidget::showsFocus() const
+{
+    return m_keyboardFocus && hasFocus();
 }
 
 QColor ButtonWidget::currentBackground() const
@@ -208,15 +215,19 @@ void ButtonWidget::leaveEvent(QEvent *event)
 
 void ButtonWidget::focusInEvent(QFocusEvent *event)
 {
-    const Qt::FocusReason r = event->reason();
-    m_keyboardFocus = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+    // The focus shows unless a click gave it (the press shows then); a dialog that opens
+    // with this button focused, or the focus coming back to it, shows it too. The window
+    // becoming active again keeps what was shown.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
     applyState();
     QAbstractButton::focusInEvent(event);
 }
 
 void ButtonWidget::focusOutEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = false;
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_keyboardFocus = false;
     applyState();
     QAbstractButton::focusOutEvent(event);
 }
@@ -233,7 +244,7 @@ void ButtonWidget::paintEvent(QPaintEvent *)
         const QColor fg = currentForeground();
         if (isDown())
             overlay = m_options.splashColor.value_or(withAlpha(fg, 0.24));
-        else if (m_keyboardFocus)
+        else if (showsFocus())
             overlay = withAlpha(fg, 0.24);
         else if (m_hovered)
             overlay = withAlpha(fg, 0.08);

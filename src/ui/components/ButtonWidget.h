@@ -48,6 +48,8 @@ public:
     [[nodiscard]] double elevation() const;
     // The shadow effect (exposed so tests and screens can read the depth drawn).
     [[nodiscard]] ElevationShadow *elevationShadow() const { return m_shadow; }
+    // Whether the keyboard focus is drawn now (it has the focus, not from a click).
+    [[nodiscard]] bool showsFocus() const;
     [[nodiscard]] QColor currentBackground() const;
     [[nodiscard]] QColor currentForeground() const;
 

@@ -33,7 +33,16 @@ void FittedImage::paintEvent(QPaintEvent *)
     const QRect r = imageRect();
     if (r.isEmpty())
         return;
+    // Scaled once per size and screen scale, with an averaging filter, to exactly the
+    // device pixels it covers: sharp at any scale factor, and no costly scaling per paint.
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = (QSizeF(r.size()) * dpr).toSize();
+    if (m_scaled.isNull() || m_scaledFor != device || !qFuzzyCompare(m_scaled.devicePixelRatio(), dpr)) {
+        m_scaled = m_pixmap.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(dpr);
+        m_scaledFor = device;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(r, m_pixmap);
+    p.drawPixmap(QRectF(r), m_scaled, QRectF(m_scaled.rect()));
 }

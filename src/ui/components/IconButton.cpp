@@ -1,6 +1,9 @@
 #include "ui/components/IconButton.h"
 
+#include "ui/components/ButtonKeys.h"
 #include "ui/theme/AppFonts.h"
+
+#include <QEvent>
 
 #include <QPainter>
 
@@ -14,6 +17,18 @@ IconButton::IconButton(char16_t glyph, int pixelSize, const QColor &color, int p
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
+    ButtonKeys::clickOnEnter(this);
+}
+
+bool IconButton::event(QEvent *event)
+{
+    // A glyph says nothing to a screen reader: the tooltip names the button, unless a
+    // name of its own was given.
+    if (event->type() == QEvent::ToolTipChange && (accessibleName().isEmpty() || accessibleName() == m_toolTipName)) {
+        m_toolTipName = toolTip();
+        setAccessibleName(m_toolTipName);
+    }
+    return QAbstractButton::event(event);
 }
 
 void IconButton::setGlyph(char16_t glyph)

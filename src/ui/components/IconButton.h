@@ -4,7 +4,9 @@
 #include <QColor>
 
 // A tappable Material Icons glyph (back arrow, close cross, eye): the glyph in a square
-// with `padding` around it, and a round highlight under the mouse and while pressed.
+// with `padding` around it, and a round highlight under the mouse, while pressed and while
+// it has the keyboard focus (it takes the focus by Tab, not by a click). Return, Enter and
+// Space click it. Its tooltip is also its accessible name.
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -28,5 +31,6 @@ private:
     int m_size;
     int m_padding;
     QColor m_color;
+    QString m_toolTipName;
     bool m_hovered = false;
 };

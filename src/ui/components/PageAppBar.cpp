@@ -27,6 +27,7 @@ PageAppBar::PageAppBar(Params params, QWidget *parent)
     if (params.showBack) {
         m_back = new IconButton(MaterialIcons::arrowBack, 25, MyThemes::of().primaryBackground(), 4);
         m_back->setObjectName(QStringLiteral("backButton"));
+        m_back->setToolTip(QStringLiteral("Voltar"));
         connect(m_back, &IconButton::clicked, this, [this] {
             // A copy: going back may delete this header with its page.
             const auto onBack = m_onBack;

@@ -1,5 +1,7 @@
 #include "ui/components/WindowsBar.h"
 
+#include "navigation/WindowCaption.h"
+#include "ui/components/FittedImage.h"
 #include "ui/theme/MyThemes.h"
 
 #include <QApplication>
@@ -10,6 +12,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 CaptionButton::CaptionButton(Glyph glyph, QWidget *parent)
     : QAbstractButton(parent)
@@ -57,31 +62,47 @@ void CaptionButton::paintEvent(QPaintEvent *)
         if (close)
             glyphColor = Qt::white;
     }
-    QPen pen(glyphColor, 1.0);
-    pen.setCosmetic(true);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const QPointF c = QRectF(rect()).center();
-    const qreal s = 5; // half of the 10 px glyph box
+
+    // The glyph is drawn in device pixels: a 10 px box and strokes one pixel thick, both
+    // rounded to whole device pixels, so it stays crisp and keeps its weight at any scale.
+    const qreal dpr = devicePixelRatioF();
+    p.scale(1 / dpr, 1 / dpr);
+    const int t = std::max(1, qRound(dpr));
+    const int side = 2 * qRound(5 * dpr);
+    const QRect box(qRound(width() * dpr / 2) - side / 2, qRound(height() * dpr / 2) - side / 2, side, side);
+    const auto outline = [&p, t, &glyphColor](const QRect &r) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), t), glyphColor);
+        p.fillRect(QRect(r.left(), r.bottom() - t + 1, r.width(), t), glyphColor);
+        p.fillRect(QRect(r.left(), r.top(), t, r.height()), glyphColor);
+        p.fillRect(QRect(r.right() - t + 1, r.top(), t, r.height()), glyphColor);
+    };
     switch (m_glyph) {
     case Glyph::Minimize:
-        p.drawLine(QPointF(c.x() - s, c.y()), QPointF(c.x() + s, c.y()));
+        p.fillRect(QRect(box.left(), box.center().y() - t / 2, box.width(), t), glyphColor);
         break;
     case Glyph::Maximize:
-        p.drawRect(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s));
+        outline(box);
         break;
-    case Glyph::Restore:
-        p.drawRect(QRectF(c.x() - s, c.y() - s + 2, 2 * s - 2, 2 * s - 2));
-        p.drawLine(QPointF(c.x() - s + 2, c.y() - s + 2), QPointF(c.x() - s + 2, c.y() - s));
-        p.drawLine(QPointF(c.x() - s + 2, c.y() - s), QPointF(c.x() + s, c.y() - s));
-        p.drawLine(QPointF(c.x() + s, c.y() - s), QPointF(c.x() + s, c.y() + s - 2));
-        p.drawLine(QPointF(c.x() + s, c.y() + s - 2), QPointF(c.x() + s - 2, c.y() + s - 2));
+    case Glyph::Restore: {
+        // A window in front, lower left, and the edges of the one behind it.
+        const int shift = std::max(t + 1, qRound(2 * dpr));
+        const QRect front(box.left(), box.top() + shift, box.width() - shift, box.height() - shift);
+        const QRect back(box.left() + shift, box.top(), box.width() - shift, box.height() - shift);
+        outline(front);
+        p.fillRect(QRect(back.left(), back.top(), back.width(), t), glyphColor);
+        p.fillRect(QRect(back.right() - t + 1, back.top(), t, back.height()), glyphColor);
+        p.fillRect(QRect(back.left(), back.top(), t, front.top() - back.top()), glyphColor);
+        p.fillRect(QRect(front.right() + 1, back.bottom() - t + 1, back.right() - front.right(), t), glyphColor);
         break;
-    case Glyph::Close:
+    }
+    case Glyph::Close: {
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawLine(QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() + s));
-        p.drawLine(QPointF(c.x() - s, c.y() + s), QPointF(c.x() + s, c.y() - s));
+        p.setPen(QPen(glyphColor, t, Qt::SolidLine, Qt::FlatCap));
+        const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.drawLine(r.topLeft(), r.bottomRight());
+        p.drawLine(r.bottomLeft(), r.topRight());
         break;
+    }
     }
 }
 
@@ -92,25 +113,24 @@ WindowsBar::WindowsBar(QWidget *parent)
     , m_close(new CaptionButton(CaptionButton::Glyph::Close, this))
 {
     setObjectName(QStringLiteral("windowsBar"));
+    WindowCaption::mark(this);
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_minimize->setObjectName(QStringLiteral("windowsBarMinimize"));
     m_maximize->setObjectName(QStringLiteral("windowsBarMaximize"));
     m_close->setObjectName(QStringLiteral("windowsBarClose"));
-    m_minimize->setToolTip(QStringLiteral("Minimizar"));
-    m_maximize->setToolTip(QStringLiteral("Maximizar"));
-    m_close->setToolTip(QStringLiteral("Fechar"));
-
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("windowsBarIcon"));
-    const QPixmap pm(QStringLiteral(":/assets/images/icon.png"));
-    if (!pm.isNull()) {
-        const qreal dpr = devicePixelRatioF();
-        QPixmap scaled = pm.scaledToHeight(qRound(14 * dpr), Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(dpr);
-        icon->setPixmap(scaled);
+    for (auto [button, name] : {std::pair{m_minimize, QStringLiteral("Minimizar")},
+                                {m_maximize, QStringLiteral("Maximizar")},
+                                {m_close, QStringLiteral("Fechar")}}) {
+        button->setToolTip(name);
+        button->setAccessibleName(name);
     }
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    // Scaled when painted, for the screen the window is on now.
+    auto *icon = new FittedImage(QStringLiteral(":/assets/images/icon.png"), this);
+    icon->setObjectName(QStringLiteral("windowsBarIcon"));
+    const QSize source = icon->pixmap().size();
+    icon->setFixedSize(source.isEmpty() ? QSize(14, 14) : QSize(qRound(14.0 * source.width() / source.height()), 14));
 
     auto *title = new QLabel(QStringLiteral("Tarvo"), this);
     title->setObjectName(QStringLiteral("windowsBarTitle"));
@@ -157,7 +177,9 @@ void WindowsBar::syncWithWindowState()
 {
     const bool maximized = window()->isMaximized();
     m_maximize->setGlyph(maximized ? CaptionButton::Glyph::Restore : CaptionButton::Glyph::Maximize);
-    m_maximize->setToolTip(maximized ? QStringLiteral("Restaurar") : QStringLiteral("Maximizar"));
+    const QString name = maximized ? QStringLiteral("Restaurar") : QStringLiteral("Maximizar");
+    m_maximize->setToolTip(name);
+    m_maximize->setAccessibleName(name);
 }
 
 void WindowsBar::showEvent(QShowEvent *event)

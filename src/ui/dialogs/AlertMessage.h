@@ -6,8 +6,10 @@
 #include <functional>
 #include <optional>
 
-// A message with one "Ok" button at the lower right. A click outside and Esc do nothing.
-// "Ok" closes the dialog (going back), then runs `function` when given. The returned task
+// A message with one "Ok" button at the lower right, which has the keyboard focus when the
+// alert opens. A message too long for the window scrolls inside the card (also with the
+// arrows and page keys), "Ok" staying in view. A click outside and Esc do nothing. "Ok"
+// closes the dialog (going back), then runs `function` when given. The returned task
 // completes once the dialog has closed (after `function` has run, when "Ok" closed it).
 QCoro::Task<> alertMessage(QString title, std::optional<QString> subtitle = std::nullopt,
                            std::function<void()> function = {});

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -48,18 +49,53 @@ DatePickerCalendar::DatePickerCalendar(QWidget *parent)
                                  " selection-color: %2; outline: 0; }")
                       .arg(bg, fg));
 
-    // Material chevrons instead of the style's small arrows.
-    const QList<QPair<const char *, char16_t>> arrows = {{"qt_calendar_prevmonth", 0xe5cb},
-                                                         {"qt_calendar_nextmonth", 0xe5cc}};
-    for (const auto &[name, glyph] : arrows) {
-        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name))) {
-            button->setIcon(MaterialIcons::icon(glyph, 24, theme.primaryText()));
+    // Material chevrons instead of the style's small arrows; as icons they need names.
+    struct Arrow {
+        const char *objectName;
+        char16_t glyph;
+        QString name;
+    };
+    const Arrow arrows[] = {{"qt_calendar_prevmonth", 0xe5cb, QStringLiteral("Mês anterior")},
+                            {"qt_calendar_nextmonth", 0xe5cc, QStringLiteral("Próximo mês")}};
+    for (const Arrow &arrow : arrows) {
+        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(arrow.objectName))) {
+            button->setIcon(MaterialIcons::icon(arrow.glyph, 24, theme.primaryText()));
             button->setIconSize(QSize(24, 24));
+            button->setAccessibleName(arrow.name);
+            button->setToolTip(arrow.name);
         }
     }
 
     connect(this, &QCalendarWidget::clicked, this, &DatePickerCalendar::pick);
+    // Enter on the keyboard cursor (the calendar's own selection) picks its day.
     connect(this, &QCalendarWidget::activated, this, &DatePickerCalendar::pick);
+    // The cursor is drawn while the day table has the keyboard focus.
+    m_view = findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    if (m_view)
+        m_view->installEventFilter(this);
+}
+
+bool DatePickerCalendar::keyboardCursorShown() const
+{
+    return m_view && m_view->hasFocus();
+}
+
+bool DatePickerCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            updateCells();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // Space picks like Enter does (the table alone would only select).
+            if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+                if (!key->isAutoRepeat())
+                    pick(selectedDate());
+                return true;
+            }
+        }
+    }
+    return QCalendarWidget::eventFilter(watched, event);
 }
 
 void DatePickerCalendar::pick(QDate date)
@@ -113,17 +149,31 @@ void DatePickerCalendar::paintCell(QPainter *painter, const QRect &rect, QDate d
     const bool enabled = date >= minimumDate() && date <= maximumDate();
     const bool isPicked = m_picked && *m_picked == date;
     const bool isToday = date == QDate::currentDate();
+    const bool isCursor = date == selectedDate() && keyboardCursorShown();
 
     const int d = std::min(rect.width(), rect.height()) - 4;
     QRectF circle(0, 0, d, d);
     circle.moveCenter(QRectF(rect).center());
     QColor text = theme.primaryText();
+    QColor cursorColor = theme.primaryColor();
     if (isPicked) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(theme.primaryColor());
         painter->drawEllipse(circle);
         text = Qt::white;
-    } else if (isToday) {
+        if (isCursor) {
+            // On the picked day the cursor is a ring just inside the filled circle.
+            painter->setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(circle.adjusted(2.5, 2.5, -2.5, -2.5));
+        }
+    } else if (isCursor) {
+        cursorColor.setAlphaF(0.16f);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(cursorColor);
+        painter->drawEllipse(circle);
+    }
+    if (!isPicked && isToday) {
         painter->setPen(QPen(theme.primaryColor(), 1.2));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle.adjusted(0.6, 0.6, -0.6, -0.6));

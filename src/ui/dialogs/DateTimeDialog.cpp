@@ -2,6 +2,7 @@
 
 #include "navigation/Navigator.h"
 #include "ui/components/ButtonBase.h"
+#include "ui/components/ButtonKeys.h"
 #include "ui/components/WindowResizeWatcher.h"
 #include "ui/dialogs/DatePickerCalendar.h"
 #include "ui/dialogs/DialogCard.h"
@@ -46,6 +47,7 @@ void dateTimeDialog(std::function<void(std::optional<QDateTime>)> onSelected)
                                          "QPushButton:hover { background: rgba(0, 0, 102, 15); }"
                                          "QPushButton:pressed { background: rgba(0, 0, 102, 40); }")
                               .arg(cancelStyle.color.name()));
+    ButtonKeys::clickOnEnter(cancel);
     QObject::connect(cancel, &QPushButton::clicked, cancel, [] {
         if (Navigator *nav = Navigator::global())
             nav->back();
@@ -85,5 +87,6 @@ void dateTimeDialog(std::function<void(std::optional<QDateTime>)> onSelected)
     card->setFixedSize(int(std::min(ScreenSize::getDeviceWidth(navigator->host()), 400.0)),
                        int(std::lround(ScreenSize::getDeviceHeight(navigator->host()) * 0.6)));
 
-    navigator->openDialog(card, DialogOptions{.dismissible = true});
+    // The calendar has the focus from the start: the arrows move its cursor at once.
+    navigator->openDialog(card, DialogOptions{.dismissible = true, .initialFocus = calendar});
 }

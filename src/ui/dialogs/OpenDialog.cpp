@@ -35,6 +35,7 @@ void openDialog(QWidget *content, QString title)
     titleRow->addWidget(titleLabel, 1);
     auto *close = new IconButton(MaterialIcons::cancel, 26, MyThemes::of().primaryText(), 6);
     close->setObjectName(QStringLiteral("dialogCloseButton"));
+    close->setToolTip(QStringLiteral("Fechar"));
     QObject::connect(close, &IconButton::clicked, close, [] {
         if (Navigator *nav = Navigator::global())
             nav->back();
@@ -51,6 +52,9 @@ void openDialog(QWidget *content, QString title)
     boxLayout->addWidget(content);
     column->addWidget(box, 0, Qt::AlignHCenter);
 
+    // The form is ready to type in at once; a panel without a control of its own starts
+    // on the close cross.
+    QWidget *first = DialogOverlay::firstTabStop(content);
     auto *frame = new DialogScrollFrame(card);
-    navigator->openDialog(frame, DialogOptions{.dismissible = true});
+    navigator->openDialog(frame, DialogOptions{.dismissible = true, .initialFocus = first ? first : close});
 }

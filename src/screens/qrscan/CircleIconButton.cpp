@@ -1,0 +1,41 @@
+#include "screens/qrscan/CircleIconButton.h"
+
+#include "ui/theme/AppFonts.h"
+
+#include <QPainter>
+
+CircleIconButton::CircleIconButton(int iconSize, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_iconSize(iconSize)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedSize(sizeHint());
+}
+
+void CircleIconButton::setGlyph(std::optional<char16_t> glyph)
+{
+    if (glyph == m_glyph)
+        return;
+    m_glyph = glyph;
+    update();
+}
+
+QSize CircleIconButton::sizeHint() const
+{
+    return {m_iconSize + 2 * margin, m_iconSize + 2 * margin};
+}
+
+void CircleIconButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, isDown() ? 0xA0 : 0x80));
+    p.drawEllipse(QRectF(rect()));
+    if (m_glyph) {
+        p.setFont(MaterialIcons::font(m_iconSize));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(margin, margin, m_iconSize, m_iconSize), Qt::AlignCenter, MaterialIcons::text(*m_glyph));
+    }
+}
