@@ -5,9 +5,12 @@
 #include "app/GetPagesRoute.h"
 #include "app/MainWindow.h"
 #include "app/MyApp.h"
+#include "navigation/FlowRunner.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "payments/ReceiptController.h"
 #include "platform/PictureCameraView.h"
+#include "platform/RecordingPrintService.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/home/HomePage.h"
@@ -21,9 +24,13 @@
 #include "ui/components/CustomTabBar.h"
 #include "screens/payment/NewPaymentPage.h"
 #include "screens/payment/PaymentPage.h"
+#include "screens/payment/PaymentRoutePage.h"
+#include "screens/payment/ReceiptPrintButton.h"
 #include "screens/payment/QrCodeImage.h"
 #include "ui/components/FutureBuilderRespost.h"
+#include "server/PaymentApi.h"
 #include "server/ServerSettings.h"
+#include "server/UserApi.h"
 #include "ui/components/CustomNetworkImage.h"
 #include "ui/dialogs/Dialogs.h"
 
@@ -32,9 +39,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -52,6 +61,133 @@ void settle(const std::function<bool()> &done, int ms)
     while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// What the sample documents are made of: a new charge and the approved history of a demo
+// point of sale, both from the sandbox.
+struct SampleCharges {
+    std::optional<Payment> charge;
+    QList<Payment> approved;
+    bool done = false;
+};
+
+QCoro::Task<> fetchSampleCharges(SampleCharges *out)
+{
+    // Parameters built before the co_await: g++ 12 rejects string literals inside a braced
+    // list in a co_await expression.
+    const QString code = QStringLiteral("PADARIA123");
+    RequestParameters charge;
+    charge.append({QStringLiteral("value"), QStringLiteral("2590")});
+    charge.append({QStringLiteral("access_code"), code});
+    RequestParameters pointOfSale;
+    pointOfSale.append({QStringLiteral("access_code"), code});
+
+    const ResultMap created = co_await implementPostPayment(charge);
+    if (created.success()) {
+        const QJsonObject data = created.data().toObject();
+        Payment payment;
+        payment.id = data.value(QStringLiteral("payment_id")).toInteger();
+        payment.qrCodeBase64 = data.value(QStringLiteral("qr_code_base64")).toString();
+        payment.linkPayment = data.value(QStringLiteral("link_payment")).toString();
+        payment.value = QStringLiteral("R$\u00A025,90");
+        out->charge = payment;
+    }
+    const ResultMap answer = co_await implementAuthToLogin(pointOfSale);
+    const QJsonArray transactions = answer.data().toObject().value(QStringLiteral("transactions")).toArray();
+    for (const QJsonValue &item : transactions) {
+        const Payment payment = Payment::setPaymentModel(item.toObject());
+        if (payment.status == QStringLiteral("approved"))
+            out->approved << payment;
+    }
+    out->done = true;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The receipt, a one-charge statement and a statement of several pages, each built by the
+// print flow the app uses, through a print service that keeps the PDF; then the print
+// preview of the long statement, as the operator sees it. Returns the files written.
+int saveSampleDocuments(MyApp &root, const QString &outDir)
+{
+    SampleCharges samples;
+    runDetached(fetchSampleCharges(&samples), [](std::exception_ptr) {});
+    settle([&samples] { return samples.done; }, 10000);
+    if (!samples.charge || samples.approved.isEmpty()) {
+        std::fprintf(stderr, "screenshots: the sandbox gave no charges for the sample documents\n");
+        return 0;
+    }
+    // Enough approved charges for three pages or more.
+    QList<Payment> many = samples.approved;
+    while (many.size() < 24)
+        many += samples.approved.mid(0, 24 - many.size());
+
+    root.window()->resize(800, 600);
+    root.navigator().offAllNamed(RouteNames::home);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    auto recorder = std::make_unique<RecordingPrintService>();
+    RecordingPrintService *recording = recorder.get();
+    std::unique_ptr<PrintService> real = std::exchange(root.services().printService, std::move(recorder));
+    // Starts one print and returns the PDF the print service was given.
+    const auto print = [&](const std::function<void()> &startPrint) -> QByteArray {
+        const qsizetype before = recording->jobs().size();
+        startPrint();
+        settle([&] { return recording->jobs().size() > before && recording->openJobs() == 0; }, 5000);
+        if (recording->jobs().size() <= before || recording->jobs().last().layouts.isEmpty())
+            return {};
+        return recording->jobs().last().layouts.first().pdf;
+    };
+
+    // The receipt the way the operator gets it: the charge on the "/payment-page" route, its
+    // printer icon pressed.
+    const auto printReceipt = [&] {
+        root.navigator().toNamed(RouteNames::payment, QVariant::fromValue(*samples.charge));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        auto *route = qobject_cast<PaymentRoutePage *>(root.navigator().currentPage());
+        if (route && route->paymentView() && route->paymentView()->printButton())
+            route->paymentView()->printButton()->click();
+    };
+    const auto printStatement = [](QList<Payment> payments) {
+        return [payments] { runDetached(buildPaymentComprovant(payments), [](std::exception_ptr) {}); };
+    };
+
+    int written = 0;
+    const QList<QPair<QString, QByteArray>> documents{
+        {QStringLiteral("receipt.pdf"), print(printReceipt)},
+        {QStringLiteral("statement-1.pdf"), print(printStatement(samples.approved.mid(0, 1)))},
+        {QStringLiteral("statement-many.pdf"), print(printStatement(many))},
+    };
+    root.navigator().offAllNamed(RouteNames::home);
+    for (const auto &[name, pdf] : documents)
+        if (!pdf.isEmpty() && writeFile(outDir + QLatin1Char('/') + name, pdf))
+            ++written;
+
+    // The print preview of the long statement, through the real print service.
+    root.services().printService = std::move(real);
+    if (root.services().printService) {
+        bool ended = false;
+        runDetached(
+            [](QCoro::Task<> flow, bool *ended) -> QCoro::Task<> {
+                co_await std::move(flow);
+                *ended = true;
+            }(buildPaymentComprovant(many), &ended),
+            [](std::exception_ptr) {});
+        QPrintPreviewDialog *preview = nullptr;
+        settle([&] { return (preview = root.window()->findChild<QPrintPreviewDialog *>()) != nullptr; }, 5000);
+        if (preview) {
+            preview->resize(800, 600);
+            settle([] { return false; }, 300);
+            if (preview->grab().save(outDir + QStringLiteral("/print-preview-800x600.png")))
+                ++written;
+            preview->reject();
+            settle([&ended] { return ended; }, 5000);
+        }
+    }
+    return written;
 }
 } // namespace
 
@@ -277,6 +413,9 @@ int main(int argc, char *argv[])
                 ++saved;
         }
     }
-    std::printf("%d screenshots in %s\n", saved, qPrintable(outDir));
+    // The printed documents do not depend on the scale: made once, at scale 1.
+    if (scaleSuffix.isEmpty())
+        saved += saveSampleDocuments(root, outDir);
+    std::printf("%d screenshots and documents in %s\n", saved, qPrintable(outDir));
     return saved > 0 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "platform/ClipboardShareService.h"
 #include "platform/QtCameraView.h"
 #include "platform/QtPreferenceStore.h"
+#include "platform/QtPrintService.h"
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
@@ -101,6 +102,10 @@ void MyApp::completeServices()
     if (!m_services.preferenceStore) {
         PlatformServices::registerFacility(
             "preference store", [this] { m_services.preferenceStore = std::make_unique<QtPreferenceStore>(); });
+    }
+    if (!m_services.printService) {
+        PlatformServices::registerFacility(
+            "print service", [this] { m_services.printService = std::make_unique<QtPrintService>(m_window.get()); });
     }
     if (!m_services.share) {
         PlatformServices::registerFacility("share", [this] {

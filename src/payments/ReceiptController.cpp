@@ -10,8 +10,10 @@
 #include "ui/theme/ScreenSize.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -85,6 +87,40 @@ void tell(const OperatorMessage &message)
     runDetached(alertMessage(message.title, message.text), {});
 }
 
+// The picture without the even margin around what is drawn on it: the area may be wider
+// than the label (it spans the view), and the receipt's small box is for the label itself.
+QImage trimmed(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return picture;
+    const QRgb background = image.pixel(0, 0);
+    const auto differs = [background](QRgb p) {
+        constexpr int tolerance = 8;
+        return qAbs(qAlpha(p) - qAlpha(background)) > tolerance ||
+               (qAlpha(p) > 0 &&
+                (qAbs(qRed(p) - qRed(background)) > tolerance || qAbs(qGreen(p) - qGreen(background)) > tolerance ||
+                 qAbs(qBlue(p) - qBlue(background)) > tolerance));
+    };
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (!differs(row[x]))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return picture;
+    constexpr int margin = 4;
+    const QRect content = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-margin, -margin, margin, margin);
+    return image.copy(content.intersected(image.rect()));
+}
+
 QByteArray capturePng(QWidget *area)
 {
     if (!area)
@@ -92,7 +128,7 @@ QByteArray capturePng(QWidget *area)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    area->grab().save(&buffer, "PNG");
+    trimmed(area->grab().toImage()).save(&buffer, "PNG");
     return png;
 }
 

@@ -1,5 +1,7 @@
 #include "screens/payment/ReceiptPrintButton.h"
 
+#include "payments/ReceiptController.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 
@@ -11,6 +13,14 @@ ReceiptPrintButton::ReceiptPrintButton(QWidget *valueLabelArea, std::shared_ptr<
     setObjectName(QStringLiteral("receiptPrintButton"));
     setAccessibleName(QStringLiteral("Imprimir comprovante"));
     setToolTip(QStringLiteral("Imprimir comprovante"));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!m_payment)
+            return;
+        // The charge as it stands at the tap.
+        QPointer<QWidget> area = m_valueLabelArea;
+        Payment payment = *m_payment;
+        runGuarded([area, payment] { return buildPaymentReceipt(area, payment); });
+    });
     refresh();
 }
 

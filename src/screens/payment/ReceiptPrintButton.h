@@ -10,7 +10,8 @@
 
 // The printer icon of the payment view's title bar. Shown only while the payment has no
 // status (a new charge until it is found paid); call refresh() after the status changes.
-// A press prints the charge: its QR code, link and the value as shown in `valueLabelArea`.
+// A press prints the charge (buildPaymentReceipt): its QR code, link and the value as shown
+// in `valueLabelArea`.
 class ReceiptPrintButton : public IconButton {
     Q_OBJECT
 public:

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/PrintService.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+
+#include <exception>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+// One job of the desktop print service: a print preview dialog, opened without a nested
+// event loop, that draws the job's PDF pages (rendered by QtPdf) onto the preview and the
+// printer, asks for a new layout when the paper or orientation changes, and can save the
+// PDF itself. over() is emitted once, when the dialog has closed or the job failed.
+class PrintPreviewSession : public QObject {
+    Q_OBJECT
+public:
+    explicit PrintPreviewSession(PrintJob job, QObject *parent = nullptr);
+    ~PrintPreviewSession() override;
+
+    // Opens the preview over `window` (a window of its own without one). The first layout
+    // is made before this returns.
+    void start(QWidget *window);
+
+    [[nodiscard]] bool isOver() const { return m_over; }
+    // What ended the job, when it failed.
+    [[nodiscard]] std::exception_ptr error() const { return m_error; }
+    [[nodiscard]] QPrintPreviewDialog *dialog() const { return m_dialog; }
+
+Q_SIGNALS:
+    void over();
+
+private:
+    void paintPages(QPrinter *printer);
+    void renderPages(QPrinter *printer) const;
+    void takeOverPrintAction();
+    void addButtons();
+    void askToPrint();
+    void askFileName();
+    [[nodiscard]] QString suggestedFileName() const;
+    void savePdf(const QString &fileName);
+    void showMessage(const QString &text);
+    // Ends the job on a later turn of the event loop (never inside the dialog's own signals).
+    void finishLater(std::exception_ptr error = nullptr);
+    void finish(std::exception_ptr error);
+
+    PrintJob m_job;
+    QPointer<QPrintPreviewDialog> m_dialog;
+    QPrinter *m_printer = nullptr; // owned by the dialog, lives as long as it
+    std::optional<PageFormat> m_laidOut;
+    QByteArray m_pdf;
+    bool m_failing = false;
+    bool m_over = false;
+    std::exception_ptr m_error;
+};

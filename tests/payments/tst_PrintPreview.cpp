@@ -1,0 +1,327 @@
+#include "PdfProbe.h"
+#include "TestEnvironment.h"
+
+#include "app/Localization.h"
+#include "format/WordFormat.h"
+#include "navigation/FlowRunner.h"
+#include "payments/PaymentDocuments.h"
+#include "platform/QtPrintService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+QList<Payment> approvedCharges(int count)
+{
+    QList<Payment> list;
+    for (int i = 0; i < count; ++i) {
+        Payment p;
+        p.status = QStringLiteral("approved");
+        p.value = WordFormat::getFormatedMoney(QString::number(100 + i));
+        p.createdAt = QDateTime(QDate(2024, 12, 13), QTime(14, 5)).addDays(-i);
+        list << p;
+    }
+    return list;
+}
+
+// One job as the tests see it: the formats it was laid out in, the last document, the end.
+struct JobState {
+    QList<PageFormat> formats;
+    QByteArray lastPdf;
+    bool done = false;
+    std::exception_ptr error;
+    // Throws from the layout of this number (1 = the first), when set.
+    int failAt = 0;
+};
+
+QCoro::Task<> runJob(PrintService *service, PrintJob job, std::shared_ptr<JobState> state)
+{
+    try {
+        co_await service->printDocument(std::move(job));
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+}
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+QAction *previewAction(QPrintPreviewDialog *dialog, const char *sourceText)
+{
+    const QString text = QCoreApplication::translate("QPrintPreviewDialog", sourceText);
+    for (QAction *action : dialog->findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+bool isDivider(const QColor &c)
+{
+    return qAbs(c.red() - 0x04) < 40 && qAbs(c.green() - 0x74) < 40 && qAbs(c.blue() - 0x7A) < 40 &&
+           c.green() - c.red() > 50;
+}
+} // namespace
+
+class TestPrintPreview : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QtPrintService> m_service;
+    QTemporaryDir m_dir;
+
+    std::shared_ptr<JobState> start(int failAt = 0)
+    {
+        auto state = std::make_shared<JobState>();
+        state->failAt = failAt;
+        const QList<Payment> payments = approvedCharges(12);
+        PrintJob job;
+        job.name = QStringLiteral("Document");
+        job.format = PageFormat::a4();
+        job.fileName = QStringLiteral("comprovantes.pdf");
+        job.layout = [state, payments](const PageFormat &format) {
+            state->formats << format;
+            if (state->failAt == state->formats.size())
+                throw PrintError("O papel escolhido não serve.");
+            state->lastPdf = PaymentDocuments::statement(payments, format);
+            return state->lastPdf;
+        };
+        runDetached(runJob(m_service.get(), std::move(job), state), {});
+        return state;
+    }
+    [[nodiscard]] QPrintPreviewDialog *dialog() const
+    {
+        return m_window ? m_window->findChild<QPrintPreviewDialog *>(QStringLiteral("printPreviewDialog")) : nullptr;
+    }
+    [[nodiscard]] QPrintPreviewWidget *preview() const
+    {
+        return dialog() ? dialog()->findChild<QPrintPreviewWidget *>() : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        QVERIFY(installPortugueseLocale(*QCoreApplication::instance()));
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_service = std::make_unique<QtPrintService>(m_window.get());
+    }
+    void cleanup()
+    {
+        m_service.reset();
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void previewShowsTheDocument()
+    {
+        const auto state = start();
+        // The preview asked for the first layout while opening, on A4.
+        QCOMPARE(state->formats, QList<PageFormat>{PageFormat::a4()});
+        QVERIFY(dialog() && dialog()->isVisible());
+        QCOMPARE(preview()->pageCount(), PdfProbe(state->lastPdf).pageCount());
+        QVERIFY(preview()->pageCount() >= 2);
+        QVERIFY(!PdfProbe::bounds(preview()->grab().toImage(), isDivider).isEmpty());
+
+        // In Portuguese, with the save action next to Qt's own.
+        QVERIFY2(dialog()->windowTitle().startsWith(QStringLiteral("Visualizar impressão")),
+                 qPrintable(dialog()->windowTitle()));
+        QVERIFY(previewAction(dialog(), "Print"));
+        QCOMPARE(previewAction(dialog(), "Print")->text(), QStringLiteral("Imprimir"));
+        QCOMPARE(previewAction(dialog(), "Landscape")->text(), QStringLiteral("Paisagem"));
+        auto *save = dialog()->findChild<QAction *>(QStringLiteral("savePdfAction"));
+        QVERIFY(save);
+        QCOMPARE(save->text(), QStringLiteral("Salvar PDF"));
+
+        auto *printButton = dialog()->findChild<QPushButton *>(QStringLiteral("printButton"));
+        QVERIFY(printButton && printButton->isVisible());
+        QCOMPARE(printButton->text(), QStringLiteral("Imprimir"));
+
+        // Closing the preview ends the job normally.
+        QPointer<QPrintPreviewDialog> open = dialog();
+        QTest::mouseClick(dialog()->findChild<QPushButton *>(QStringLiteral("closePreviewButton")), Qt::LeftButton);
+        QTRY_VERIFY(state->done);
+        QVERIFY(!state->error);
+        QTRY_VERIFY(!open);
+    }
+
+    void layoutFollowsThePaper()
+    {
+        const auto state = start();
+        previewAction(dialog(), "Landscape")->trigger();
+        QTRY_COMPARE(state->formats.size(), 2);
+        QCOMPARE(state->formats.last(), PageFormat::a4().landscape());
+        QCOMPARE(preview()->pageCount(), PdfProbe(state->lastPdf).pageCount());
+
+        // What the page set-up does once accepted: another paper, the preview redone.
+        dialog()->printer()->setPageSize(QPageSize(QPageSize::Letter));
+        preview()->updatePreview();
+        QTRY_COMPARE(state->formats.size(), 3);
+        QCOMPARE(state->formats.last(), PageFormat::letter().landscape());
+        const PdfProbe pdf(state->lastPdf);
+        QCOMPARE(pdf.pageSize(0), QSizeF(792, 612));
+
+        // Zooming or paging does not lay the document out again.
+        preview()->zoomIn();
+        preview()->setCurrentPage(2);
+        QCoreApplication::processEvents();
+        QCOMPARE(state->formats.size(), 3);
+        dialog()->reject();
+        QTRY_VERIFY(state->done);
+    }
+
+    void savePdf()
+    {
+        const auto state = start();
+        previewAction(dialog(), "Landscape")->trigger();
+        QTRY_COMPARE(state->formats.size(), 2);
+        QTest::mouseClick(dialog()->findChild<QPushButton *>(QStringLiteral("savePdfButton")), Qt::LeftButton);
+        QFileDialog *files = nullptr;
+        QTRY_VERIFY((files = dialog()->findChild<QFileDialog *>(QStringLiteral("savePdfDialog"))) &&
+                    files->isVisible());
+        QCOMPARE(QFileInfo(files->selectedFiles().value(0)).fileName(), QStringLiteral("comprovantes.pdf"));
+
+        const QString path = m_dir.filePath(QStringLiteral("salvo.pdf"));
+        QVERIFY(!QFile::exists(path));
+        files->selectFile(path);
+        static_cast<QDialog *>(files)->accept();
+        QTRY_VERIFY(state->done);
+        QVERIFY(!state->error);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        // The very bytes of the layout on show: the landscape one.
+        QCOMPARE(saved.readAll(), state->lastPdf);
+        const QSizeF saved0 = PdfProbe(state->lastPdf).pageSize(0);
+        QVERIFY(qAbs(saved0.width() - 841.89) < 0.01 && qAbs(saved0.height() - 595.28) < 0.01);
+    }
+
+    // The print dialog opens without an event loop of its own, and prints our pages.
+    void printToFile()
+    {
+        const auto state = start();
+        bool nested = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [&] {
+            // Still inside trigger(): the print dialog runs an event loop of its own.
+            nested = true;
+            if (auto *ask = dialog()->findChild<QPrintDialog *>())
+                ask->reject();
+        });
+        rescue.start(5000);
+        previewAction(dialog(), "Print")->trigger();
+        rescue.stop();
+        QVERIFY(!nested);
+
+        QPrintDialog *ask = nullptr;
+        QTRY_VERIFY((ask = dialog()->findChild<QPrintDialog *>()) && ask->isVisible());
+        auto *printers = ask->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *fileName = ask->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(printers && fileName);
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            QVERIFY2(fileName->text().endsWith(QStringLiteral("/comprovantes.pdf")), qPrintable(fileName->text()));
+        // This machine has no printer: print to a PDF file, which goes through the same path.
+        const int toFile = printers->count() - 1;
+        printers->setCurrentIndex(toFile);
+        const QString path = m_dir.filePath(QStringLiteral("impresso.pdf"));
+        fileName->setText(path);
+        ask->accept();
+        QTRY_VERIFY(state->done);
+        QVERIFY(!state->error);
+
+        QFile printed(path);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const PdfProbe pdf(printed.readAll());
+        QCOMPARE(pdf.pageCount(), PdfProbe(state->lastPdf).pageCount());
+        QVERIFY(qAbs(pdf.pageSize(0).width() - 595.28) < 1 && qAbs(pdf.pageSize(0).height() - 841.89) < 1);
+        // Our page drawn onto the printer: its dividers at our margins.
+        const QImage page = pdf.render(0, 2);
+        const QRect dividers = PdfProbe::bounds(page, isDivider);
+        QVERIFY(!dividers.isEmpty());
+        QVERIFY2(qAbs(dividers.left() / 2.0 - 30) <= 2, qPrintable(QString::number(dividers.left() / 2.0)));
+    }
+
+    // Without dynamic layout the first document is kept and fitted onto any paper.
+    void fixedLayoutIsLaidOutOnce()
+    {
+        auto state = std::make_shared<JobState>();
+        const QList<Payment> payments = approvedCharges(3);
+        PrintJob job;
+        job.name = QStringLiteral("Document");
+        job.dynamicLayout = false;
+        job.layout = [state, payments](const PageFormat &format) {
+            state->formats << format;
+            state->lastPdf = PaymentDocuments::statement(payments, format);
+            return state->lastPdf;
+        };
+        runDetached(runJob(m_service.get(), std::move(job), state), {});
+        QVERIFY(dialog());
+        previewAction(dialog(), "Landscape")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(state->formats, QList<PageFormat>{PageFormat::a4()});
+        QCOMPARE(preview()->pageCount(), 1);
+        dialog()->reject();
+        QTRY_VERIFY(state->done);
+        QVERIFY(!state->error);
+    }
+
+    void layoutFailureEndsTheJob_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::newRow("first layout") << 1;
+        QTest::newRow("after a paper change") << 2;
+    }
+    void layoutFailureEndsTheJob()
+    {
+        QFETCH(int, failAt);
+        const auto state = start(failAt);
+        if (failAt > 1)
+            previewAction(dialog(), "Landscape")->trigger();
+        QTRY_VERIFY(state->done);
+        QCOMPARE(state->formats.size(), failAt);
+        QVERIFY(state->error);
+        QCOMPARE(errorText(state->error), QStringLiteral("O papel escolhido não serve."));
+        QTRY_VERIFY(!dialog());
+    }
+
+    void closingTheWindowEndsTheJob()
+    {
+        const auto state = start();
+        QVERIFY(dialog());
+        m_window.reset();
+        QTRY_VERIFY(state->done);
+        QVERIFY(!state->error);
+    }
+};
+
+QTEST_MAIN(TestPrintPreview)
+#include "tst_PrintPreview.moc"
