@@ -249,6 +249,28 @@ private Q_SLOTS:
         QVERIFY(m_home->controller()->extended());
     }
 
+    void focusStaysInThePageWhenItsControlVanishes()
+    {
+        open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));
+        QWidget *window = m_host->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        m_home->controller()->selectIndex(1);
+        QWidget *page = m_home->currentPage();
+        auto *button = page->findChild<QWidget *>(QStringLiteral("newPaymentButton"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+        button->setFocus(Qt::TabFocusReason);
+        QCOMPARE(window->focusWidget(), button);
+        // The view holding the focused control goes away (as when a charge replaces it).
+        auto *view = page->findChild<QWidget *>(QStringLiteral("newPaymentStart"));
+        QVERIFY(view && view->isAncestorOf(button));
+        view->hide();
+        QWidget *focused = window->focusWidget();
+        QVERIFY(focused == page || page->isAncestorOf(focused));
+        QVERIFY(!m_home->sidebar()->isAncestorOf(focused));
+    }
+
     void selectionAndHoverHighlights()
     {
         open(pointOfSale(QStringLiteral("Loja"), QStringLiteral("Loja"), QString()));

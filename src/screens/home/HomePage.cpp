@@ -9,6 +9,7 @@
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/PageBackground.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -42,6 +43,14 @@ HomePage::HomePage(QWidget *parent)
 
     connect(m_controller, &SidebarXController::selectedIndexChanged, this, &HomePage::showPage);
     showPage(m_controller->selectedIndex());
+
+    // When the control with the focus vanishes from the page (a view replaced by another),
+    // the toolkit hands the focus to the next Tab stop, round to the side menu; a key
+    // pressed then would choose a menu entry. The focus stays in the page instead.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && now && m_page && m_sidebar->isAncestorOf(now) && m_page->isAncestorOf(old) && !old->isVisible())
+            m_page->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void HomePage::showPage(int index)
