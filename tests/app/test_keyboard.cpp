@@ -6,7 +6,9 @@
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "screens/home/HomePage.h"
+#include "screens/home/SidebarXController.h"
 #include "screens/login/LoginPage.h"
+#include "server/ServerSettings.h"
 #include "ui/components/AuthTextField.h"
 #include "ui/dialogs/DatePickerCalendar.h"
 #include "ui/dialogs/Dialogs.h"
@@ -88,7 +90,12 @@ class TestKeyboard : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { registerApplicationFonts(); }
+    void initTestCase()
+    {
+        registerApplicationFonts();
+        // Screens that ask the payment server (the history) ask a closed port of this computer.
+        ServerSettings::setCurrent({QStringLiteral("127.0.0.1:1"), {}});
+    }
 
     void init()
     {
@@ -261,16 +268,21 @@ private Q_SLOTS:
     void everyButtonHasAName_data()
     {
         QTest::addColumn<QString>("surface");
-        for (const char *s : {"login", "home", "no connection", "alert", "loading", "form dialog", "date dialog"})
+        for (const char *s : {"login", "home", "home, payments", "home, history", "no connection", "alert", "loading",
+                              "form dialog", "date dialog"})
             QTest::newRow(s) << QString::fromLatin1(s);
     }
 
     void everyButtonHasAName()
     {
         QFETCH(QString, surface);
-        if (surface == QLatin1String("home"))
+        if (surface.startsWith(QLatin1String("home"))) {
             m_nav->offAllNamed(RouteNames::home);
-        else if (surface == QLatin1String("no connection"))
+            auto *home = qobject_cast<HomePage *>(m_nav->currentPage());
+            home->controller()->selectIndex(surface.endsWith(QLatin1String("payments"))  ? 1
+                                            : surface.endsWith(QLatin1String("history")) ? 2
+                                                                                         : 0);
+        } else if (surface == QLatin1String("no connection"))
             m_nav->offAllNamed(RouteNames::noInternet);
         else if (surface == QLatin1String("alert"))
             open(QStringLiteral("alert"));
