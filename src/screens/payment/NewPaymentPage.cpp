@@ -34,7 +34,8 @@ NewPaymentPage::NewPaymentPage(QWidget *parent)
     , m_payment(emptyPayment())
 {
     setObjectName(QStringLiteral("newPaymentPage"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Not a Tab stop of its own: keys reach it from its button, which has the focus.
+    setFocusPolicy(Qt::NoFocus);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->setSpacing(0);
