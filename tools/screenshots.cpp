@@ -234,6 +234,13 @@ int main(int argc, char *argv[])
     const qreal scale = root.window()->devicePixelRatioF();
     const QString scaleSuffix = qFuzzyCompare(scale, 1.0) ? QString() : QStringLiteral("@%1x").arg(scale);
     int saved = 0;
+    // Saves the window as DIR/<shot>-<width>x<height>[@<scale>x].png.
+    auto shoot = [&](const QString &shot, QSize size) {
+        const QString file =
+            QStringLiteral("%1/%2-%3x%4%5.png").arg(outDir, shot).arg(size.width()).arg(size.height()).arg(scaleSuffix);
+        if (root.window()->grab().save(file))
+            ++saved;
+    };
     for (const auto &route : GetPagesRoute::pages()) {
         for (const QSize &size : sizes) {
             root.window()->resize(size);
@@ -259,27 +266,18 @@ int main(int argc, char *argv[])
             if (route.name == RouteNames::qrScan)
                 settle([] { return false; }, 500); // the first frames and the buttons' answers
             QString name = route.name.mid(1);
-            auto shoot = [&](const QString &shot) {
-                const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
-                                         .arg(outDir, shot)
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .arg(scaleSuffix);
-                if (root.window()->grab().save(file))
-                    ++saved;
-            };
-            shoot(name);
+            shoot(name, size);
             QWidget *page = root.navigator().currentPage();
             if (auto *home = qobject_cast<HomePage *>(page)) {
                 // The side menu collapsed to its icons.
                 home->controller()->setExtended(false);
                 settle([home] { return !home->sidebar()->isAnimating(); }, 2000);
-                shoot(name + QStringLiteral("-collapsed"));
+                shoot(name + QStringLiteral("-collapsed"), size);
             } else if (auto *form = page ? page->findChild<AuthCode *>() : nullptr) {
                 // The form confirmed while empty.
                 form->submit();
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                shoot(name + QStringLiteral("-empty-field"));
+                shoot(name + QStringLiteral("-empty-field"), size);
             }
         }
     }
@@ -299,19 +297,10 @@ int main(int argc, char *argv[])
         if (!payments)
             break;
         settle([] { return false; }, 100);
-        auto shoot = [&](const QString &shot) {
-            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
-                                     .arg(outDir, shot)
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(scaleSuffix);
-            if (root.window()->grab().save(file))
-                ++saved;
-        };
-        shoot(QStringLiteral("payment-start"));
+        shoot(QStringLiteral("payment-start"), size);
         payments->openForm(QStringLiteral("12550"));
         settle([] { return false; }, 100);
-        shoot(QStringLiteral("payment-form"));
+        shoot(QStringLiteral("payment-form"), size);
         root.navigator().back();
         payments->openForm(QStringLiteral("12550"));
         if (auto *edit = root.window()->findChild<QLineEdit *>(QStringLiteral("authFieldInput"))) {
@@ -328,25 +317,16 @@ int main(int argc, char *argv[])
         if (auto *view = payments->paymentView()) {
             if (auto *scroll = view->findChild<QScrollArea *>())
                 scroll->verticalScrollBar()->setValue(0);
-            shoot(QStringLiteral("payment-qr"));
+            shoot(QStringLiteral("payment-qr"), size);
             view->onPaymentFinished();
             // Until the check has been drawn.
             settle([] { return false; }, 2000);
-            shoot(QStringLiteral("payment-confirmed"));
+            shoot(QStringLiteral("payment-confirmed"), size);
         }
     }
 
     // The history: both tabs, picking charges, the filters panel, and an empty history.
     for (const QSize &size : sizes) {
-        auto shoot = [&](const QString &shot) {
-            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
-                                     .arg(outDir, shot)
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(scaleSuffix);
-            if (root.window()->grab().save(file))
-                ++saved;
-        };
         for (const QString &code : {QStringLiteral("PADARIA123"), QStringLiteral("MERCADO456")}) {
             root.user().accessCode = code;
             root.window()->resize(size);
@@ -363,13 +343,13 @@ int main(int argc, char *argv[])
             settle([history] { return history->result()->view() != FutureBuilderRespost::View::Loading; }, 5000);
             settle([] { return false; }, 200);
             if (code != QLatin1String("PADARIA123")) {
-                shoot(QStringLiteral("history-empty"));
+                shoot(QStringLiteral("history-empty"), size);
                 continue;
             }
-            shoot(QStringLiteral("history-approved"));
+            shoot(QStringLiteral("history-approved"), size);
             history->tabBar()->setCurrentIndex(1);
             settle([] { return false; }, 400);
-            shoot(QStringLiteral("history-pending"));
+            shoot(QStringLiteral("history-pending"), size);
             history->tabBar()->setCurrentIndex(0);
             history->toggleSelectionMode();
             if (FinishedPayments *finished = history->finishedPayments(); finished && finished->list()) {
@@ -379,11 +359,11 @@ int main(int argc, char *argv[])
                         history->onSelect(*payment);
             }
             settle([] { return false; }, 400);
-            shoot(QStringLiteral("history-selection"));
+            shoot(QStringLiteral("history-selection"), size);
             history->toggleSelectionMode();
             history->openFilters();
             settle([] { return false; }, 300);
-            shoot(QStringLiteral("history-filters"));
+            shoot(QStringLiteral("history-filters"), size);
             root.navigator().back();
         }
     }
@@ -404,13 +384,7 @@ int main(int argc, char *argv[])
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             open();
             settle([] { return false; }, 400); // the fade-in and the first layouts
-            const QString file = QStringLiteral("%1/%2-%3x%4%5.png")
-                                     .arg(outDir, shot)
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(scaleSuffix);
-            if (root.window()->grab().save(file))
-                ++saved;
+            shoot(shot, size);
         }
     }
     // The printed documents do not depend on the scale: made once, at scale 1.
