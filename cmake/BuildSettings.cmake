@@ -8,6 +8,8 @@ if(NOT _iv_len EQUAL 32 OR NOT TARVO_AES_IV MATCHES "^[0-9a-fA-F]+$")
     message(FATAL_ERROR "TARVO_AES_IV must be 32 hexadecimal digits")
 endif()
 
+tarvo_check_cipher_settings("${TARVO_SERVER_ADDRESS}" "${TARVO_AES_KEY}" "${TARVO_AES_IV}")
+
 set(TARVO_SERVER_CA_PEM "")
 if(TARVO_SERVER_CA_FILE)
     if(NOT EXISTS "${TARVO_SERVER_CA_FILE}")

@@ -5,22 +5,37 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <QString>
+
 #include <optional>
 
 namespace sandbox {
 
-// A fresh self-signed server identity for loopback: an EC P-256 key and a certificate for
-// IP:127.0.0.1 and DNS:localhost. Made in memory at every start; nothing is written to disk.
+// Server identities for loopback, made in memory (nothing is written to disk): an EC P-256
+// key and its certificate, self-signed or issued by a certificate authority made here too.
 class CertificateMaker {
 public:
     struct Identity {
         QSslCertificate certificate;
         QSslKey key;
         QByteArray certificatePem;
+        QByteArray keyPem;
     };
 
-    // notBefore lies an hour before now (clock skew), notAfter validDays after it.
+    struct Request {
+        QDateTime notBefore;
+        QDateTime notAfter;
+        QString commonName = QStringLiteral("127.0.0.1");
+        // subjectAltName in OpenSSL's notation; ignored for an authority.
+        QString alternativeNames = QStringLiteral("IP:127.0.0.1,DNS:localhost");
+        bool authority = false;                  // a CA certificate that can sign others
+        std::optional<Identity> issuer;          // self-signed when none
+    };
+
+    // The sandbox's own identity: self-signed for IP:127.0.0.1 and DNS:localhost, valid from
+    // an hour before now (clock skew) to validDays after it.
     static std::optional<Identity> make(const QDateTime &now, int validDays = 30);
+    static std::optional<Identity> issue(const Request &request);
 };
 
 } // namespace sandbox

@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <atomic>
 
 namespace sandbox {
@@ -112,13 +114,19 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
         }
     }
 
-    const bool closeAfter = wantsClose(request);
+    bool closeAfter = wantsClose(request);
     if (scripted) {
         HttpAnswer answer;
         answer.status = scripted->status;
         answer.contentType = scripted->contentType;
         answer.body = scripted->body;
-        send(socket, answer.toWire(closeAfter), scripted->dropConnection, closeAfter, scripted->delayMs);
+        answer.headers = scripted->headers;
+        QByteArray wire = answer.toWire(closeAfter);
+        if (scripted->cutShort && !answer.body.isEmpty()) {
+            wire.chop(std::max<qsizetype>(1, answer.body.size() / 2));
+            closeAfter = true;
+        }
+        send(socket, wire, scripted->dropConnection, closeAfter, scripted->delayMs);
         return;
     }
     const HttpAnswer answer = router.answer({record.method, record.path, record.rawQuery});
@@ -158,7 +166,7 @@ bool SandboxServer::start()
         return d->port != 0;
     // The certificate's validity follows the real time: TLS peers check it against their own clock.
     d->error.clear();
-    d->identity = CertificateMaker::make(QDateTime::currentDateTimeUtc());
+    d->identity = d->options.identity ? d->options.identity : CertificateMaker::make(QDateTime::currentDateTimeUtc());
     if (!d->identity) {
         d->error = QStringLiteral("its TLS certificate could not be made");
         return false;

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include "sandbox/CertificateMaker.h"
+
 #include <functional>
 #include <optional>
 
@@ -23,6 +25,8 @@ struct ScriptedAnswer {
     // times) when the connection closes before any answer, so a test that wants its client to
     // see a dropped connection scripts the drop with times = 0 and clears it afterwards.
     int times = 1;
+    QList<QPair<QByteArray, QByteArray>> headers; // extra headers, e.g. a Location
+    bool cutShort = false; // announce the whole body, send only its first half, then close
 };
 
 // What the server received, as it arrived.
@@ -42,6 +46,8 @@ struct SandboxOptions {
     std::optional<int> autoPayAfterSeconds; // off unless set
     int generatedHistory = 0;               // >0: the first demo point of sale gets N generated charges
     std::function<QDateTime()> clock;       // injectable "now" (UTC); default current time
+    // The TLS identity served; none: a fresh self-signed one for 127.0.0.1 and localhost.
+    std::optional<CertificateMaker::Identity> identity;
 };
 
 } // namespace sandbox

@@ -372,7 +372,7 @@ int main(int argc, char *argv[])
     const QString longMessage =
         QStringLiteral("O servidor de pagamentos respondeu com uma mensagem longa. ").repeated(34).left(2000);
     const QList<std::pair<QString, std::function<void()>>> dialogs = {
-        {QStringLiteral("dialog-loading"), [] { loadingAlert(QStringLiteral("Conectando...")); }},
+        {QStringLiteral("dialog-loading"), [] { loadingAlert(QStringLiteral("Conectando...")).release(); }},
         {QStringLiteral("dialog-alert-long"),
          [&longMessage] { alertMessage(QStringLiteral("Erro ao validar código!"), longMessage); }},
         {QStringLiteral("dialog-date"), [] { dateTimeDialog([](std::optional<QDateTime>) {}); }},

@@ -78,7 +78,7 @@ QCoro::Task<> implementLogin(QString accessCode, bool keepConnected)
     QPointer<Navigator> nav(Navigator::global());
     if (!nav)
         co_return;
-    loadingAlert(QStringLiteral("Conectando..."));
+    LoadingDialog loading = loadingAlert(QStringLiteral("Conectando..."));
 
     QString message;
     try {
@@ -93,7 +93,7 @@ QCoro::Task<> implementLogin(QString accessCode, bool keepConnected)
                 remembered = co_await remember(accessCode);
             if (!nav)
                 co_return;
-            nav->back();
+            loading.close();
             nav->offAllNamed(RouteNames::home);
             if (!remembered) {
                 // Signed in all the same, but the next start will ask for the code again.
@@ -111,7 +111,7 @@ QCoro::Task<> implementLogin(QString accessCode, bool keepConnected)
     }
     if (!nav)
         co_return;
-    nav->back();
+    loading.close();
     co_await alertMessage(QStringLiteral("Erro ao validar código!"), message);
     if (nav)
         nav->back();
@@ -152,7 +152,7 @@ QCoro::Task<> implementLogout()
     QPointer<Navigator> nav(Navigator::global());
     if (!nav)
         co_return;
-    loadingAlert(QStringLiteral("Saindo..."));
+    LoadingDialog loading = loadingAlert(QStringLiteral("Saindo..."));
     nav->user().setUserLogout();
     bool forgotten = true;
     try {
@@ -162,7 +162,7 @@ QCoro::Task<> implementLogout()
     }
     if (!nav)
         co_return;
-    nav->back();
+    loading.close();
     nav->offAllNamed(RouteNames::login);
     if (!forgotten) {
         // The operator is signed out all the same, but must know the next start may sign

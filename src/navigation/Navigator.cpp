@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 QPointer<Navigator> g_navigator;
@@ -69,13 +70,15 @@ std::optional<Navigator::Entry> Navigator::build(const QString &requested, const
     Entry entry{def->name, nullptr, def->middlewares};
     for (auto &mw : entry.middlewares)
         mw->onPageCalled(def->name);
-    auto *scope = new RouteScope;
+    // A binding or page factory that throws leaves the route stack as it was; the throw
+    // goes on to the operator action that navigated, whose guard tells the operator.
+    auto scope = std::make_unique<RouteScope>();
     for (auto &mw : entry.middlewares)
         mw->onBindingsStart();
     if (def->binding)
         def->binding(*scope);
-    QWidget *page = def->page ? def->page(RouteContext{argument, scope, this}) : new QWidget;
-    scope->setParent(page);
+    QWidget *page = def->page ? def->page(RouteContext{argument, scope.get(), this}) : new QWidget;
+    scope.release()->setParent(page);
     page->setProperty("routeName", def->name);
     entry.page = page;
     for (auto &mw : entry.middlewares)

@@ -21,30 +21,6 @@ namespace {
 const QString kJobName = QStringLiteral("Document");
 const QString kPrintFailedTitle = QStringLiteral("Não foi possível imprimir");
 
-// The loading dialog a flow opened. Closed at most once, and only while it is still open:
-// another flow may have closed it already (a payment check going back over it).
-class LoadingDialog {
-public:
-    explicit LoadingDialog(const QString &text)
-        : m_navigator(Navigator::global())
-    {
-        loadingAlert(text);
-        if (m_navigator)
-            m_overlay = m_navigator->topDialog();
-    }
-
-    void close()
-    {
-        if (m_navigator && m_overlay && m_navigator->dialogs().contains(m_overlay.data()))
-            m_navigator->closeDialog(m_overlay);
-        m_overlay = nullptr;
-    }
-
-private:
-    QPointer<Navigator> m_navigator;
-    QPointer<DialogOverlay> m_overlay;
-};
-
 struct OperatorMessage {
     QString title;
     QString text;
@@ -164,7 +140,7 @@ QCoro::Task<> implementBuildPaymentReceipt(QPointer<QWidget> valueLabelArea, Pay
         co_return;
     }
 
-    auto loading = std::make_shared<LoadingDialog>(QStringLiteral("Carregando..."));
+    auto loading = std::make_shared<LoadingDialog>(loadingAlert(QStringLiteral("Carregando...")));
     try {
         const QByteArray valuePicture = capturePng(valueLabelArea);
         const QWidget *window = valueLabelArea ? valueLabelArea.data() : navigator->host();
@@ -197,7 +173,7 @@ QCoro::Task<> implementBuildPaymentComprovant(QList<Payment> payments)
         co_return;
     }
 
-    auto loading = std::make_shared<LoadingDialog>(QStringLiteral("Carregando comprovantes..."));
+    auto loading = std::make_shared<LoadingDialog>(loadingAlert(QStringLiteral("Carregando comprovantes...")));
     std::optional<OperatorMessage> failure;
     try {
         // Laid out once before the dialog opens: a statement too long to print is refused

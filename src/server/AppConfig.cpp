@@ -9,6 +9,7 @@ AppConfig::AppConfig()
     serverAddress = settings.address;
     extraCaCertificates = settings.extraCaCertificates;
     requestDeadlineMs = settings.requestDeadlineMs;
+    maxAnswerBytes = settings.maxAnswerBytes;
     const QString base = QStringLiteral("https://") + serverAddress;
     _requestsUrls = {
         {QStringLiteral("get-point-of-sale"), base + QStringLiteral("/api/get-point-of-sale")},

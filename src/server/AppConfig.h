@@ -18,6 +18,8 @@ public:
     QList<QSslCertificate> extraCaCertificates;
     // Milliseconds a request may take before it ends as unanswered.
     int requestDeadlineMs = 30000;
+    // Bytes an answer may have before it counts as no answer.
+    qint64 maxAnswerBytes = 0;
 
     // The URL of an endpoint key; throws DataError for a key that is not in the table.
     [[nodiscard]] QString url(const QString &endpointKey) const;

@@ -1,17 +1,19 @@
 #include "server/ServerCall.h"
 
 #include "server/ErrorMessage.h"
+#include "server/OneAttemptRequest.h"
+#include "server/TrustStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QTimer>
 
 #include <QCoroNetworkReply>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -21,12 +23,15 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-const QList<QSslCertificate> &systemCaCertificates()
-{
-    // Read once: parsing the whole system store for every request would be wasted work.
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
-}
+std::atomic<int> g_inFlight{0};
+
+// Counts a request from its start to its completion, however it completes.
+struct InFlight {
+    InFlight() { ++g_inFlight; }
+    ~InFlight() { --g_inFlight; }
+    InFlight(const InFlight &) = delete;
+    InFlight &operator=(const InFlight &) = delete;
+};
 
 // True when the reply carries an HTTP answer we can judge by its status; false for
 // failures below HTTP (connection, TLS, redirects, an answer cut short or garbled), where
@@ -54,22 +59,33 @@ bool ServerCall::isJsonContentType(const QByteArray &contentType)
 QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QString url, QByteArray method,
                                                         RequestParameters parameters)
 {
-    QNetworkRequest request(QueryString::withParameters(url, parameters));
+    const QUrl address = QueryString::withParameters(url, parameters);
+    const InFlight counted;
+    if (method == "GET")
+        co_return decode(co_await sendWithQt(config, address));
+    // Anything that changes the server's state goes out at most once.
+    OneAttemptRequest::Options options;
+    options.url = address;
+    options.method = method;
+    options.extraCaCertificates = config.extraCaCertificates;
+    options.deadlineMs = config.requestDeadlineMs;
+    options.maxAnswerBytes = config.maxAnswerBytes;
+    co_return decode(co_await OneAttemptRequest::send(std::move(options)));
+}
+
+QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address)
+{
+    QNetworkRequest request(address);
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(0);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (!config.extraCaCertificates.isEmpty()) {
-        // Setting the list replaces the system store, so it is put back in explicitly.
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(systemCaCertificates() + config.extraCaCertificates);
-        request.setSslConfiguration(tls);
-    }
+    if (!config.extraCaCertificates.isEmpty())
+        request.setSslConfiguration(TrustStore::configurationWith(config.extraCaCertificates));
 
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     manager->setTransferTimeout(0);
-    // sendCustomRequest, not post(): post() would add a Content-Type to the empty body.
-    QNetworkReply *reply = method == "GET" ? manager->get(request) : manager->sendCustomRequest(request, method);
+    QNetworkReply *reply = manager->get(request);
     const std::unique_ptr<QNetworkReply, DeleteLater> replyOwner(reply);
     // A server that accepts the connection and never answers (or answers a byte a minute)
     // must not keep the operator waiting for ever: past the deadline the request ends as
@@ -78,28 +94,55 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline.start(std::max(1, config.requestDeadlineMs));
+    // An answer larger than allowed is not kept in memory: it ends as no answer.
+    bool tooLarge = false;
+    const qint64 limit = config.maxAnswerBytes;
+    if (limit > 0) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit, &tooLarge](qint64 received, qint64 total) {
+            if (received > limit || total > limit) {
+                tooLarge = true;
+                reply->abort();
+            }
+        });
+    }
     co_await reply;
     deadline.stop();
 
-    if (!hasHttpAnswer(reply))
-        co_return std::nullopt;
+    RawReply raw;
+    if (tooLarge || !hasHttpAnswer(reply))
+        co_return raw;
+    raw.answered = true;
+    raw.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    raw.contentType = reply->rawHeader("Content-Type");
+    raw.body = reply->readAll();
+    co_return raw;
+}
 
+std::optional<HttpAnswer> ServerCall::decode(const RawReply &raw)
+{
+    if (!raw.answered)
+        return std::nullopt;
     HttpAnswer answer;
-    answer.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString text = QString::fromUtf8(reply->readAll()); // malformed bytes become U+FFFD
+    answer.statusCode = raw.statusCode;
+    const QString text = QString::fromUtf8(raw.body); // malformed bytes become U+FFFD
     if (text.isEmpty())
-        co_return answer;
-    if (!isJsonContentType(reply->rawHeader("Content-Type"))) {
+        return answer;
+    if (!isJsonContentType(raw.contentType)) {
         answer.body = text;
-        co_return answer;
+        return answer;
     }
     // Wrapped in an array so that any JSON value parses, not only objects and arrays.
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        co_return std::nullopt;
+        return std::nullopt;
     answer.body = document.array().first();
-    co_return answer;
+    return answer;
+}
+
+int ServerCall::requestsInFlight()
+{
+    return g_inFlight.load();
 }
 
 ResultMap ServerCall::resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body))

@@ -3,25 +3,29 @@
 #include "server/AppConfig.h"
 #include "server/HttpAnswer.h"
 #include "server/QueryString.h"
+#include "server/RawReply.h"
 #include "server/ResultMap.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <QCoroTask>
 
 #include <optional>
 
-// One request to the payment server, shared by the endpoint calls. Each request gets a
+// One request to the payment server, shared by the endpoint calls. A GET goes through a
 // QNetworkAccessManager of its own that is discarded afterwards, so no cookie, cache entry
-// or connection is carried from one call to the next.
+// or connection is carried from one call to the next (Qt may send it again on a dropped
+// connection, which is harmless for a read). Any other method goes out exactly once
+// (OneAttemptRequest).
 class ServerCall {
 public:
     // Sends `method` to `url` with `parameters` in the query string, no body, no content
     // type, "Accept: application/json". A request still running after the configured
-    // deadline is aborted and counts as unanswered. Returns the decoded answer, or none
-    // when there was no usable answer: a transport or TLS failure, or a body labelled
-    // JSON that does not parse.
+    // deadline is aborted and counts as unanswered, and so does an answer larger than the
+    // configured limit. Returns the decoded answer, or none when there was no usable
+    // answer: a transport or TLS failure, or a body labelled JSON that does not parse.
     static QCoro::Task<std::optional<HttpAnswer>> send(AppConfig config, QString url, QByteArray method,
                                                        RequestParameters parameters);
 
@@ -32,4 +36,14 @@ public:
 
     // True for "application/json", "text/json" and any "…+json" type, parameters ignored.
     static bool isJsonContentType(const QByteArray &contentType);
+
+    // The answer in `raw`: the parsed JSON for a JSON content type, the text otherwise,
+    // undefined when empty; none when nothing arrived or labelled JSON does not parse.
+    static std::optional<HttpAnswer> decode(const RawReply &raw);
+
+    // Requests sent and not yet completed (tests wait for this to reach zero).
+    static int requestsInFlight();
+
+private:
+    static QCoro::Task<RawReply> sendWithQt(AppConfig config, QUrl address);
 };

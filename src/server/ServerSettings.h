@@ -12,6 +12,9 @@ struct ServerSettings {
     QList<QSslCertificate> extraCaCertificates; // trusted on top of the system store
     // A request that has not completed after this many milliseconds ends as unanswered.
     int requestDeadlineMs = defaultRequestDeadlineMs();
+    // An answer longer than this many bytes counts as no answer. A history of 10,000
+    // charges is about 13 MB.
+    qint64 maxAnswerBytes = 64LL * 1024 * 1024;
 
     static int defaultRequestDeadlineMs();
 

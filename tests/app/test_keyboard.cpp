@@ -162,7 +162,7 @@ private Q_SLOTS:
 
     void loadingDialogIgnoresEscape()
     {
-        loadingAlert(QStringLiteral("Conectando..."));
+        loadingAlert(QStringLiteral("Conectando...")).release();
         press(Qt::Key_Escape);
         press(Qt::Key_Return);
         QCoreApplication::processEvents();
@@ -175,7 +175,7 @@ private Q_SLOTS:
         input->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(input, QStringLiteral("ABC"));
         // Two dialogs, one over the other: each hands the focus back to where it was.
-        loadingAlert(QStringLiteral("Conectando..."));
+        loadingAlert(QStringLiteral("Conectando...")).release();
         alertMessage(QStringLiteral("Aviso"));
         QCOMPARE(nameOf(focused()), QStringLiteral("alertOkButton"));
         press(Qt::Key_Return);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         else if (surface == QLatin1String("alert"))
             open(QStringLiteral("alert"));
         else if (surface == QLatin1String("loading"))
-            loadingAlert(QStringLiteral("Conectando..."));
+            loadingAlert(QStringLiteral("Conectando...")).release();
         else if (surface == QLatin1String("form dialog"))
             open(QStringLiteral("form dialog"));
         else if (surface == QLatin1String("date dialog"))

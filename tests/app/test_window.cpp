@@ -162,7 +162,7 @@ private Q_SLOTS:
 
     void titleBarStaysUsableUnderTheLoadingDialog()
     {
-        loadingAlert(QStringLiteral("Conectando..."));
+        loadingAlert(QStringLiteral("Conectando...")).release();
         QVERIFY(m_nav->isOverlayOpen());
         QWidget *page = m_nav->currentPage();
         auto *bar = page->findChild<WindowsBar *>(QStringLiteral("windowsBar"));

@@ -1,3 +1,4 @@
+#include "format/DigitLimit.h"
 #include "format/MoneyMask.h"
 
 #include <QLineEdit>
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void typing();
     void sharedBetweenFields();
     void programmaticTextIsNotMasked();
+    void amountsStopAtTwelveDigits();
 };
 
 void TestMoneyMask::format_data()
@@ -168,6 +170,24 @@ void TestMoneyMask::programmaticTextIsNotMasked()
     QCOMPARE(field.text(), QStringLiteral("R$ 10,00"));
     field.end(false);
     QCOMPARE(type(&field, QStringLiteral("<")), QStringList{masked("1,00")});
+}
+
+void TestMoneyMask::amountsStopAtTwelveDigits()
+{
+    QLineEdit field;
+    InputFormatter::attach(&field, {&moneyDigitLimit(), &valueMask()});
+    field.show();
+    const QStringList seen = type(&field, QStringLiteral("1234567890129<9"));
+    QCOMPARE(seen.at(11), masked("1.234.567.890,12"));
+    QCOMPARE(seen.at(12), masked("1.234.567.890,12")); // a 13th digit is refused
+    QCOMPARE(seen.at(13), masked("123.456.789,01"));
+    QCOMPARE(seen.at(14), masked("1.234.567.890,19"));
+    // Leading zeros are not digits of the amount; a paste of a longer number is refused whole.
+    field.clear();
+    QCOMPARE(type(&field, QStringLiteral("0000000000000005")).last(), masked("0,05"));
+    field.selectAll();
+    field.insert(QStringLiteral("99999999999999"));
+    QCOMPARE(field.text(), masked("0,05"));
 }
 
 QTEST_MAIN(TestMoneyMask)

@@ -199,7 +199,7 @@ private Q_SLOTS:
         host.pushPage(new QWidget);
         QCOMPARE(host.navigator()->routeStack().size(), 2);
 
-        loadingAlert(QStringLiteral("Verificando..."));
+        loadingAlert(QStringLiteral("Verificando...")).release();
         m_server->scriptNext(verifyPath, answer(500, R"({"message":"Falha no servidor"})"));
         QCOMPARE(awaitTask(implementVerifyPayment(1001)), false);
         QVERIFY(!host.navigator()->isOverlayOpen());
@@ -236,7 +236,7 @@ private Q_SLOTS:
         GuiHost host;
         QVERIFY(host.show());
         host.setPage(new QWidget);
-        loadingAlert(QStringLiteral("Verificando..."));
+        loadingAlert(QStringLiteral("Verificando...")).release();
         QCOMPARE(awaitTask(implementVerifyPayment(1001)), false);
         QVERIFY(!host.navigator()->isOverlayOpen());
         QCOMPARE(alertTitle(host.navigator()), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));

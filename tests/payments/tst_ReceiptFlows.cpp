@@ -268,7 +268,7 @@ private Q_SLOTS:
         start(receipt());
         QTRY_COMPARE(openDialogs(), QStringList{QStringLiteral("loadingDialog")});
         m_host->navigator()->back();
-        loadingAlert(QStringLiteral("Verificando..."));
+        loadingAlert(QStringLiteral("Verificando...")).release();
         DialogOverlay *theirs = m_host->navigator()->topDialog();
         m_printer->release();
         QTRY_COMPARE(m_printer->openJobs(), 0);

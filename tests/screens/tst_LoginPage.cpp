@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
@@ -141,6 +143,30 @@ private Q_SLOTS:
         input()->clear();
         input()->insert(QString(300, QLatin1Char('b')));
         QCOMPARE(input()->text().size(), 255);
+    }
+
+    void pastedLineBreaksAreDropped_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("trailing newline") << QStringLiteral("PADARIA123\n") << QStringLiteral("PADARIA123");
+        QTest::newRow("Windows line end") << QStringLiteral("PADARIA123\r\n") << QStringLiteral("PADARIA123");
+        QTest::newRow("break inside") << QStringLiteral("café &\npão") << QStringLiteral("café &pão");
+        QTest::newRow("Unicode separators") << QStringLiteral("A\u2028B\u2029") << QStringLiteral("AB");
+    }
+
+    void pastedLineBreaksAreDropped()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, field);
+        QGuiApplication::clipboard()->setText(clipboard);
+        input()->setFocus();
+        QTest::keyClick(input(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(input()->text(), field);
+        QCOMPARE(input()->cursorPosition(), int(field.size()));
+        QTest::keyClick(input(), Qt::Key_Return);
+        QCOMPARE(m_calls.size(), 1);
+        QCOMPARE(m_calls.first().code, field.trimmed());
     }
 
     void pageArrangementFollowsTheWindow_data()

@@ -1,3 +1,4 @@
+#include "LocalHttpServer.h"
 #include "TestEnvironment.h"
 
 #include "model/DataError.h"
@@ -55,6 +56,37 @@ QList<QByteArray> headerValues(const sandbox::ReceivedRequest &request, const QB
     return values;
 }
 
+const QStringList allCalls{QStringLiteral("pix"), QStringLiteral("login"), QStringLiteral("verify")};
+
+QByteArray noAnswer()
+{
+    return QJsonDocument(QJsonObject{{"success", false}, {"statusCode", 500}, {"message", generic}})
+        .toJson(QJsonDocument::Compact);
+}
+
+using Identity = sandbox::CertificateMaker::Identity;
+
+// A certificate authority of the test's own, and a server identity it issues.
+Identity authority(const QString &name)
+{
+    sandbox::CertificateMaker::Request request;
+    request.notBefore = QDateTime::currentDateTimeUtc().addDays(-1);
+    request.notAfter = QDateTime::currentDateTimeUtc().addDays(30);
+    request.commonName = name;
+    request.authority = true;
+    return sandbox::CertificateMaker::issue(request).value();
+}
+
+Identity issuedBy(const Identity &issuer, const QString &alternativeNames, int expiresInDays = 30)
+{
+    sandbox::CertificateMaker::Request request;
+    request.notBefore = QDateTime::currentDateTimeUtc().addDays(-40);
+    request.notAfter = QDateTime::currentDateTimeUtc().addDays(expiresInDays);
+    request.alternativeNames = alternativeNames;
+    request.issuer = issuer;
+    return sandbox::CertificateMaker::issue(request).value();
+}
+
 // QCoro::waitFor never returns when the task throws: catch inside a coroutine instead.
 QCoro::Task<QString> errorOf(QCoro::Task<ResultMap> task)
 {
@@ -83,6 +115,11 @@ private Q_SLOTS:
     void answers();
     void noConnection_data();
     void noConnection();
+    void tlsRefusals_data();
+    void tlsRefusals();
+    void certificateFromATrustedAuthorityIsAccepted();
+    void chargeIsSentAtMostOnce();
+    void answerLargerThanTheLimitIsNoAnswer();
     void onlyTheChargePrintsItsAddress();
     void chargeAddressGoesToStandardOutput();
     void callsRunSideBySide();
@@ -270,42 +307,126 @@ void TestPaymentServerClient::noConnection_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("connection dropped without an answer") << "drop";
     QTest::newRow("refused: closed port") << "refused";
-    QTest::newRow("untrusted: system store only") << "untrusted";
-    QTest::newRow("untrusted: another server's certificate") << "other certificate";
 }
 
 void TestPaymentServerClient::noConnection()
 {
     QFETCH(QString, failure);
-    std::unique_ptr<sandbox::SandboxServer> other;
     if (failure == QLatin1String("drop")) {
-        // Every request, since Qt's HTTP stack resends one whose connection closed before
+        // Every request, since Qt's HTTP stack resends a GET whose connection closed before
         // any answer; cleanup() removes the script.
-        for (const QString &call : {QStringLiteral("pix"), QStringLiteral("login"), QStringLiteral("verify")})
+        for (const QString &call : allCalls)
             m_server->scriptNext(pathOf(call), {200, "application/json", "{}", 0, true, 0});
-    } else if (failure == QLatin1String("refused")) {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        ServerSettings::setCurrent({QStringLiteral("127.0.0.1:%1").arg(port), m_trusted.extraCaCertificates});
-    } else if (failure == QLatin1String("untrusted")) {
-        ServerSettings::setCurrent({m_server->address(), {}});
     } else {
-        other = std::make_unique<sandbox::SandboxServer>();
-        QVERIFY(other->start());
-        ServerSettings::setCurrent({m_server->address(), {other->certificate()}});
+        ServerSettings::setCurrent(
+            {QStringLiteral("127.0.0.1:%1").arg(LocalHttpServer::closedPort()), m_trusted.extraCaCertificates});
     }
+    for (const QString &call : allCalls)
+        QCOMPARE(compact(run(call, {{QStringLiteral("access_code"), QStringLiteral("segredo")}})), noAnswer());
+}
 
-    for (const QString &call : {QStringLiteral("pix"), QStringLiteral("login"), QStringLiteral("verify")}) {
-        const ResultMap result = run(call, {{QStringLiteral("access_code"), QStringLiteral("segredo")}});
-        QCOMPARE(compact(result),
-                 QJsonDocument(QJsonObject{{"success", false}, {"statusCode", 500}, {"message", generic}})
-                     .toJson(QJsonDocument::Compact));
+void TestPaymentServerClient::tlsRefusals_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("self-signed, not trusted: system store only") << "untrusted";
+    QTest::newRow("another server's self-signed certificate") << "other certificate";
+    QTest::newRow("issued by another authority") << "other authority";
+    QTest::newRow("issued for another host name") << "other host";
+    QTest::newRow("expired") << "expired";
+    QTest::newRow("plain HTTP on the port") << "plain";
+}
+
+void TestPaymentServerClient::tlsRefusals()
+{
+    // Every call, the charge (sent by its own HTTP client) included, refuses the peer before
+    // a request reaches the server's application layer, and ends as a call without answer.
+    QFETCH(QString, failure);
+    std::unique_ptr<sandbox::SandboxServer> server;
+    LocalHttpServer plain;
+    const Identity trustedAuthority = authority(QStringLiteral("Autoridade da loja"));
+    auto serveAs = [&](std::optional<Identity> identity, QList<QSslCertificate> trust) {
+        sandbox::SandboxOptions options;
+        options.identity = std::move(identity);
+        server = std::make_unique<sandbox::SandboxServer>(options);
+        QVERIFY(server->start());
+        ServerSettings::setCurrent({server->address(), std::move(trust)});
+    };
+    if (failure == QLatin1String("untrusted")) {
+        serveAs(std::nullopt, {});
+    } else if (failure == QLatin1String("other certificate")) {
+        sandbox::SandboxServer other;
+        QVERIFY(other.start());
+        serveAs(std::nullopt, {other.certificate()});
+    } else if (failure == QLatin1String("other authority")) {
+        serveAs(issuedBy(authority(QStringLiteral("Outra autoridade")), QStringLiteral("IP:127.0.0.1")),
+                {trustedAuthority.certificate});
+    } else if (failure == QLatin1String("other host")) {
+        serveAs(issuedBy(trustedAuthority, QStringLiteral("DNS:pagamentos.example.com.br")),
+                {trustedAuthority.certificate});
+    } else if (failure == QLatin1String("expired")) {
+        serveAs(issuedBy(trustedAuthority, QStringLiteral("IP:127.0.0.1"), -1), {trustedAuthority.certificate});
+    } else {
+        QVERIFY(plain.listen());
+        for (const QString &call : allCalls)
+            plain.serve(pathOf(call), {200, "application/json", "{}"});
+        ServerSettings::setCurrent({QStringLiteral("127.0.0.1:%1").arg(plain.port()), {trustedAuthority.certificate}});
     }
-    // A refused certificate ends the call before any request is sent.
-    if (failure.startsWith(QLatin1String("untrusted")) || failure == QLatin1String("other certificate"))
-        QCOMPARE(m_server->receivedRequests().size(), 0);
+    if (QTest::currentTestFailed())
+        return;
+
+    for (const QString &call : allCalls) {
+        QCOMPARE(compact(run(call, {{QStringLiteral("access_code"), QStringLiteral("segredo")}})), noAnswer());
+        QCOMPARE(plain.requestCount(pathOf(call)), 0);
+    }
+    if (server)
+        QCOMPARE(server->receivedRequests().size(), 0);
+}
+
+void TestPaymentServerClient::certificateFromATrustedAuthorityIsAccepted()
+{
+    // The other side of the refusals: the same chain, trusted and valid, is accepted.
+    const Identity shop = authority(QStringLiteral("Autoridade da loja"));
+    sandbox::SandboxOptions options;
+    options.identity = issuedBy(shop, QStringLiteral("IP:127.0.0.1"));
+    sandbox::SandboxServer server(options);
+    QVERIFY(server.start());
+    ServerSettings::setCurrent({server.address(), {shop.certificate}});
+    for (const QString &call : allCalls)
+        server.scriptNext(pathOf(call), {200, "application/json", R"({"status":true})"});
+    for (const QString &call : allCalls) {
+        const ResultMap result = run(call, {{QStringLiteral("access_code"), QStringLiteral("segredo")}});
+        QVERIFY2(result.success(), qPrintable(call + QLatin1Char(' ') + QString::fromUtf8(compact(result))));
+    }
+    QCOMPARE(server.receivedRequests().size(), 3);
+}
+
+void TestPaymentServerClient::chargeIsSentAtMostOnce()
+{
+    // The server drops every connection without answering, as one that created the charge
+    // and then lost the link would: the charge request reaches it exactly once.
+    m_server->scriptNext(pathOf("pix"), {200, "application/json", "{}", 0, true, 0});
+    const ResultMap result = run(QStringLiteral("pix"), {{QStringLiteral("value"), QStringLiteral("1050")},
+                                                         {QStringLiteral("access_code"), QStringLiteral("segredo")}});
+    QCOMPARE(compact(result), noAnswer());
+    const QList<sandbox::ReceivedRequest> received = m_server->receivedRequests();
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first().method, QByteArray("POST"));
+    QCOMPARE(received.first().path, pathOf("pix"));
+}
+
+void TestPaymentServerClient::answerLargerThanTheLimitIsNoAnswer()
+{
+    ServerSettings limited = m_trusted;
+    limited.maxAnswerBytes = 256 * 1024;
+    ServerSettings::setCurrent(limited);
+    const QByteArray large = "{\"message\":\"" + QByteArray(300 * 1024, 'a') + "\"}";
+    const QByteArray fits = "{\"status\":true,\"message\":\"" + QByteArray(200 * 1024, 'a') + "\"}";
+    for (const QString &call : allCalls) {
+        m_server->scriptNext(pathOf(call), {200, "application/json", large});
+        QCOMPARE(compact(run(call, {{QStringLiteral("k"), QStringLiteral("v")}})), noAnswer());
+        m_server->scriptNext(pathOf(call), {200, "application/json", fits});
+        QVERIFY(run(call, {{QStringLiteral("k"), QStringLiteral("v")}}).success());
+    }
 }
 
 void TestPaymentServerClient::onlyTheChargePrintsItsAddress()

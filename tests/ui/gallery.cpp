@@ -305,7 +305,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("loading"),
          [](GuiHost &h) {
              h.setPage(historyScene());
-             loadingAlert(QStringLiteral("Carregando comprovantes..."));
+             loadingAlert(QStringLiteral("Carregando comprovantes...")).release();
          }},
         {QStringLiteral("open-dialog"),
          [](GuiHost &h) {

@@ -53,8 +53,8 @@ QCoro::Task<> awaitAlert(QString title, std::optional<QString> subtitle, std::fu
 
 QCoro::Task<> failingFlow()
 {
-    loadingAlert(QStringLiteral("Carregando..."));
-    co_await QCoro::sleepFor(10ms);
+    const LoadingDialog loading = loadingAlert(QStringLiteral("Carregando..."));
+    co_await QCoro::sleepFor(30ms);
     throw std::runtime_error("the server went away");
 }
 } // namespace
@@ -174,7 +174,7 @@ private Q_SLOTS:
     void loadingDialogIsTheNavigatorsOverlay()
     {
         Navigator *nav = m_host->navigator();
-        loadingAlert(QStringLiteral("Conectando..."));
+        loadingAlert(QStringLiteral("Conectando...")).release();
         QCOMPARE(nav->dialogCount(), 1);
         QVERIFY(nav->isOverlayOpen());
         QVERIFY(nav->topDialog()->options().fadeIn);
@@ -340,23 +340,34 @@ private Q_SLOTS:
     void failedFlowClosesItsLoadingDialogAndTellsTheOperator_data()
     {
         QTest::addColumn<bool>("factoryForm");
-        QTest::newRow("task") << false;
-        QTest::newRow("factory") << true;
+        QTest::addColumn<bool>("otherOpensLater");
+        QTest::newRow("task, other dialog opened before") << false << false;
+        QTest::newRow("factory, other dialog opened before") << true << false;
+        // Another flow's dialog opened while the failing flow waits, on a later turn of the
+        // event loop: it is not the failing flow's to close either.
+        QTest::newRow("task, other dialog opened meanwhile") << false << true;
+        QTest::newRow("factory, other dialog opened meanwhile") << true << true;
     }
 
     void failedFlowClosesItsLoadingDialogAndTellsTheOperator()
     {
         QFETCH(bool, factoryForm);
+        QFETCH(bool, otherOpensLater);
         Navigator *nav = m_host->navigator();
-        // A loading dialog of someone else, opened earlier, is not the flow's to close.
-        loadingAlert(QStringLiteral("Outro"));
-        QTest::qWait(20);
-        DialogOverlay *other = nav->topDialog();
+        LoadingDialog other;
+        if (!otherOpensLater) {
+            other = loadingAlert(QStringLiteral("Outro"));
+            QTest::qWait(20);
+        }
 
         if (factoryForm)
             runGuarded(std::function<QCoro::Task<>()>([] { return failingFlow(); }));
         else
             runGuarded(failingFlow());
+        if (otherOpensLater) {
+            QTest::qWait(5);
+            other = loadingAlert(QStringLiteral("Outro"));
+        }
         QCOMPARE(nav->dialogCount(), 2);
 
         QTRY_VERIFY(find<ShrinkLabel>(*m_host, "alertTitle"));
@@ -365,8 +376,26 @@ private Q_SLOTS:
                  QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
         const QList<DialogOverlay *> open = nav->dialogs();
         QCOMPARE(open.size(), 2);
-        QCOMPARE(open.first(), other);
+        QCOMPARE(open.first(), other.overlay());
         QVERIFY(!open.last()->options().navigationOverlay);
+    }
+
+    void loadingDialogHandleClosesOnlyItsOwnDialog()
+    {
+        Navigator *nav = m_host->navigator();
+        {
+            const LoadingDialog mine = loadingAlert(QStringLiteral("Meu"));
+            nav->back(); // someone else closed it already
+            loadingAlert(QStringLiteral("Outro")).release(); // another flow's, closed by going back
+            QCOMPARE(nav->dialogCount(), 1);
+        } // `mine` is gone: the other dialog stays
+        QCOMPARE(nav->dialogCount(), 1);
+        {
+            LoadingDialog early = loadingAlert(QStringLiteral("Cedo"));
+            QCOMPARE(nav->dialogCount(), 2);
+        } // a flow that forgot its dialog does not leave it up
+        QCOMPARE(nav->dialogCount(), 1);
+        QCOMPARE(find<ShrinkLabel>(*m_host, "loadingText")->text(), QStringLiteral("Outro"));
     }
 
 private:

@@ -148,7 +148,7 @@ void PaymentsHistoryPage::showTabs()
         m_pages->removeWidget(old);
         old->deleteLater();
     }
-    auto open = [this](const Payment &payment) { this->open(payment); };
+    auto open = [this](const Payment &payment) { guardedCall([this, payment] { this->open(payment); }); };
     m_finished = new FinishedPayments(
         reversed(m_shownTransactions), &m_selection, [this](const Payment &payment) { onSelect(payment); }, open);
     m_pending = new PendingPayments(reversed(m_shownTransactions), open);

@@ -4,6 +4,7 @@
 #include "screens/home/SidebarXItemButton.h"
 #include "ui/components/IconButton.h"
 #include "ui/components/WindowResizeWatcher.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
@@ -123,8 +124,9 @@ bool SidebarX::isAnimating() const
 void SidebarX::choose(int index)
 {
     m_controller->selectIndex(index);
-    if (const auto &action = m_items.at(index).onTap)
-        action();
+    // A copy: the action may replace the screen that holds this menu.
+    if (const auto action = m_items.at(index).onTap)
+        guardedCall(action);
 }
 
 void SidebarX::onToggle()

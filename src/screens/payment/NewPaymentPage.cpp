@@ -6,6 +6,7 @@
 #include "ui/components/IconLabel.h"
 #include "ui/components/PageBaseStructure.h"
 #include "ui/components/WindowResizeWatcher.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/dialogs/OpenDialog.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -163,12 +164,12 @@ void NewPaymentPage::keyPressEvent(QKeyEvent *event)
     if (m_button && event->modifiers().testFlag(Qt::ControlModifier) == false) {
         const QString text = event->text();
         if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')) {
-            openForm(text);
+            guardedCall([this, text] { openForm(text); });
             event->accept();
             return;
         }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            openForm();
+            guardedCall([this] { openForm(); });
             event->accept();
             return;
         }

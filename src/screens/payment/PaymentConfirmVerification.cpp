@@ -152,7 +152,9 @@ QCoro::Task<> PaymentConfirmVerification::buttonCheck(QPointer<PaymentConfirmVer
                               QStringLiteral("O servidor não informou o número desta cobrança."));
         co_return;
     }
-    loadingAlert(QStringLiteral("Verificando..."));
+    // Normally closed by the verification itself; the handle closes it if the check ends
+    // another way.
+    const LoadingDialog loading = loadingAlert(QStringLiteral("Verificando..."));
     const bool paid = co_await implementVerifyPayment(*id, VerifyOrigin::Button);
     if (paid) {
         if (self)

@@ -1,5 +1,6 @@
 #include "screens/payment/PaymentForm.h"
 
+#include "format/DigitLimit.h"
 #include "format/MoneyMask.h"
 #include "model/Payment.h"
 #include "navigation/Navigator.h"
@@ -20,10 +21,10 @@
 #include <cmath>
 
 namespace {
-std::shared_ptr<InputFormatter> sharedValueMask()
+std::shared_ptr<InputFormatter> borrowed(InputFormatter &formatter)
 {
-    // The mask lives for the whole run; the field only borrows it.
-    return std::shared_ptr<InputFormatter>(&valueMask(), [](InputFormatter *) {});
+    // The formatters live for the whole run; the field only borrows them.
+    return std::shared_ptr<InputFormatter>(&formatter, [](InputFormatter *) {});
 }
 } // namespace
 
@@ -42,7 +43,7 @@ PaymentForm::PaymentForm(std::function<void(const QString &)> onConfirm, const Q
     field.keyboardType = AuthTextField::KeyboardType::Number;
     field.hintText = QStringLiteral("R$");
     field.fillColor = Qt::white;
-    field.inputFormatters = {sharedValueMask()};
+    field.inputFormatters = {borrowed(moneyDigitLimit()), borrowed(valueMask())};
     field.validator = [](const QString &text) -> std::optional<QString> {
         if (text.isEmpty())
             return requiredMessage;

@@ -232,11 +232,9 @@ QCoro::Task<> PaymentPage::shareLink(std::optional<QString> link)
         co_await alertMessage(QStringLiteral("Não foi possível compartilhar o link."));
         co_return;
     }
-    loadingAlert(QStringLiteral("Carregando..."));
-    QPointer<DialogOverlay> loading = nav->topDialog();
+    LoadingDialog loading = loadingAlert(QStringLiteral("Carregando..."));
     co_await share->shareText(*link);
     // Only this flow's own waiting dialog is closed: an automatic check may have closed
     // it already, and going back then would leave the screen.
-    if (nav && loading)
-        nav->closeDialog(loading);
+    loading.close();
 }

@@ -3,6 +3,7 @@
 #include "ui/components/BorderRadius.h"
 #include "ui/components/ElevationShadow.h"
 #include "ui/components/ShrinkLabel.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/MyThemes.h"
 
 #include <QEvent>
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 // The input decoration's quiet colours: resting label and hint in black at 60 %, the
@@ -53,8 +56,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (rect().contains(event->position().toPoint()) && m_field->m_params.onTap) {
-            const auto onTap = m_field->m_params.onTap;
-            onTap();
+            guardedCall(m_field->m_params.onTap);
         }
         event->accept();
     }
@@ -107,8 +109,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (rect().contains(event->position().toPoint()) && m_field->m_params.onTap) {
-            const auto onTap = m_field->m_params.onTap;
-            onTap();
+            guardedCall(m_field->m_params.onTap);
         }
         event->accept();
     }
@@ -234,7 +235,7 @@ AuthTextField::AuthTextField(Params params, QWidget *parent)
     connect(m_edit, &QLineEdit::textEdited, this, &AuthTextField::onEdited);
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
         if (const auto submit = m_params.onFieldSubmitted)
-            submit(m_edit->text());
+            guardedCall([submit, text = m_edit->text()] { submit(text); });
     });
     updateLabel(false);
     updatePlaceholder();
@@ -272,15 +273,36 @@ void AuthTextField::setReadOnly(bool readOnly)
     m_edit->setReadOnly(readOnly);
 }
 
+namespace {
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029) ||
+           c == QChar(0x0085) || c == QChar(0x000B) || c == QChar(0x000C);
+}
+} // namespace
+
 void AuthTextField::onEdited(const QString &text)
 {
-    if (m_params.inputFormatters.isEmpty())
-        return;
-    const QString old = m_beforeEdit;
     struct {
         QString text;
         int cursorPosition;
     } edit{text, m_edit->cursorPosition()};
+    // A one-line field never holds a line break: a pasted code or value that ends with one
+    // (copied from a message or a spreadsheet) keeps only its characters.
+    if (std::any_of(text.begin(), text.end(), isLineBreak)) {
+        QString kept;
+        int cursor = edit.cursorPosition;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isLineBreak(text.at(i)))
+                kept += text.at(i);
+            else if (i < edit.cursorPosition)
+                --cursor;
+        }
+        edit = {kept, cursor};
+    }
+    if (m_params.inputFormatters.isEmpty() && edit.text == text)
+        return;
+    const QString old = m_beforeEdit;
     for (const auto &formatter : m_params.inputFormatters) {
         if (!formatter)
             continue;
@@ -376,7 +398,7 @@ bool AuthTextField::eventFilter(QObject *watched, QEvent *event)
             auto *me = static_cast<QMouseEvent *>(event);
             if (me->button() == Qt::LeftButton && m_edit->rect().contains(me->position().toPoint())) {
                 if (const auto onTap = m_params.onTap)
-                    onTap();
+                    guardedCall(onTap);
             }
             break;
         }

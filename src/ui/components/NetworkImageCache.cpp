@@ -1,11 +1,11 @@
 #include "ui/components/NetworkImageCache.h"
 
 #include "server/ServerSettings.h"
+#include "server/TrustStore.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslConfiguration>
 
 #include <cstdio>
 
@@ -51,6 +51,11 @@ void NetworkImageCache::setExtraCaCertificates(const QList<QSslCertificate> &cer
     m_extraCa = certificates;
 }
 
+void NetworkImageCache::setMaxImageBytes(qint64 bytes)
+{
+    m_maxBytes = bytes;
+}
+
 void NetworkImageCache::clear()
 {
     m_images.clear();
@@ -63,25 +68,34 @@ NetworkImageFetch *NetworkImageCache::fetch(const QString &url)
     if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
 
-    QNetworkRequest request{QUrl(url)};
+    const QUrl address(url);
+    QNetworkRequest request{address};
     // Pictures often come from the payment server itself (the sandbox serves its logos), so
-    // its extra authorities are trusted too, on top of the system's; nothing is ever ignored.
-    const QList<QSslCertificate> extra = m_extraCa + ServerSettings::current().extraCaCertificates;
-    if (!extra.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
-        request.setSslConfiguration(tls);
-    }
+    // its extra authorities are trusted for its own host and port, and only there, on top of
+    // the system's; nothing is ever ignored.
+    const ServerSettings server = ServerSettings::current();
+    QList<QSslCertificate> extra = m_extraCa;
+    if (TrustStore::isServerUrl(address, server.address))
+        extra += server.extraCaCertificates;
+    if (!extra.isEmpty())
+        request.setSslConfiguration(TrustStore::configurationWith(extra));
     auto *fetch = new NetworkImageFetch(this);
     m_pending.insert(url, fetch);
     ++m_requests;
     QNetworkReply *reply = m_manager->get(request);
     // Progress is told from the data as it arrives: the reply's own progress signal is
     // held back during its first tenth of a second, which is all a small picture takes.
-    connect(reply, &QNetworkReply::readyRead, fetch, [reply, fetch] {
+    // A picture larger than allowed is not kept: the fetch fails.
+    const qint64 limit = m_maxBytes;
+    connect(reply, &QNetworkReply::readyRead, fetch, [reply, fetch, limit] {
         QByteArray &received = fetch->received;
-        received += reply->readAll();
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (received.size() + reply->bytesAvailable() > limit || (length.isValid() && length.toLongLong() > limit)) {
+            fetch->tooLarge = true;
+            reply->abort();
+            return;
+        }
+        received += reply->readAll();
         Q_EMIT fetch->progress(received.size(), length.isValid() ? length.toLongLong() : -1);
     });
     connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
@@ -94,11 +108,15 @@ void NetworkImageCache::finish(const QString &url, QNetworkReply *reply)
     NetworkImageFetch *fetch = m_pending.take(url);
     QString error;
     QImage image;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (fetch && fetch->tooLarge) {
+        error = QStringLiteral("Image larger than %1 bytes").arg(m_maxBytes);
+    } else if (reply->error() != QNetworkReply::NoError) {
         error = reply->errorString();
     } else {
         QByteArray data = fetch ? fetch->received : QByteArray();
         data += reply->readAll();
+        if (data.size() > m_maxBytes)
+            data.clear();
         image = QImage::fromData(data);
         if (image.isNull())
             error = QStringLiteral("Invalid image data");

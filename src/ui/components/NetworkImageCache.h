@@ -17,6 +17,7 @@ public:
     using QObject::QObject;
 
     QByteArray received;
+    bool tooLarge = false;
 
 Q_SIGNALS:
     void progress(qint64 received, qint64 total);
@@ -25,8 +26,9 @@ Q_SIGNALS:
 };
 
 // The process-wide cache of network pictures: each address is fetched once and then
-// served from memory. Fetches verify TLS against the system's certificate authorities
-// plus the extra ones of the server settings. A failed fetch writes one console line,
+// served from memory. Fetches verify TLS against the system's certificate authorities,
+// the ones set here, and the server settings' extra ones for the payment server's own
+// host. A picture larger than the limit fails like any other. A failed fetch writes one console line,
 // "#### " and the error, and is not cached (the next view asks again).
 class NetworkImageCache : public QObject {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     NetworkImageFetch *fetch(const QString &url);
 
     void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
+    // Bytes a picture may have (8 MiB unless set).
+    void setMaxImageBytes(qint64 bytes);
+    [[nodiscard]] qint64 maxImageBytes() const { return m_maxBytes; }
     [[nodiscard]] QList<QSslCertificate> extraCaCertificates() const { return m_extraCa; }
 
     // Requests sent since start (tests check that nothing was fetched).
@@ -54,4 +59,5 @@ private:
     QHash<QString, NetworkImageFetch *> m_pending;
     QList<QSslCertificate> m_extraCa;
     int m_requests = 0;
+    qint64 m_maxBytes = 8LL * 1024 * 1024;
 };

@@ -5,6 +5,7 @@
 #include "ui/components/IconButton.h"
 #include "ui/components/ShrinkLabel.h"
 #include "ui/components/WindowResizeWatcher.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
@@ -31,10 +32,12 @@ PageAppBar::PageAppBar(Params params, QWidget *parent)
         connect(m_back, &IconButton::clicked, this, [this] {
             // A copy: going back may delete this header with its page.
             const auto onBack = m_onBack;
-            if (onBack)
-                onBack();
-            else if (Navigator *nav = Navigator::global())
-                nav->back();
+            guardedCall([onBack] {
+                if (onBack)
+                    onBack();
+                else if (Navigator *nav = Navigator::global())
+                    nav->back();
+            });
         });
         row->addWidget(m_back, 0, Qt::AlignVCenter);
         row->addSpacing(8);

@@ -4,20 +4,14 @@
 
 #include <functional>
 
-// Runs a flow without waiting for it. If it throws, the loading dialogs it left open (the
-// navigation layer's overlays opened since it started) are closed and the operator sees
-// "Algo deu errado!" instead of the application ending or waiting for ever.
-//
-// A task has already run up to its first suspension when it is handed over, so this form
-// counts as the flow's the overlays opened while the current event was being handled.
+// Runs a flow without waiting for it. If it throws, the operator sees "Algo deu errado!"
+// instead of the application ending or waiting for ever; the flow's own waiting dialogs
+// were closed by their handles (LoadingDialog) as the flow unwound, and nobody else's is
+// touched.
 void runGuarded(QCoro::Task<> flow);
-// The exact form: the flow is started here, after the open overlays were noted.
+// The same, for a flow made here: a throw while making it is caught too.
 void runGuarded(std::function<QCoro::Task<>()> makeFlow);
 
-class DialogOverlay;
-// Notes the turn of the event loop in which a navigation overlay was opened (loadingAlert
-// calls it), so runGuarded(task) can tell the flow's own overlays from older ones.
-void markOverlayOpened(DialogOverlay *overlay);
-
-// Runs a plain action (a button's) with the same protection.
+// Runs a plain action (a button's, a field's, a menu item's, the back arrow's) with the
+// same protection.
 void guardedCall(const std::function<void()> &action);

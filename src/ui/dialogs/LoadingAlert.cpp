@@ -5,7 +5,6 @@
 #include "ui/components/ShrinkLabel.h"
 #include "ui/components/WindowResizeWatcher.h"
 #include "ui/dialogs/DialogCard.h"
-#include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
 
@@ -13,11 +12,59 @@
 
 #include <cmath>
 
-void loadingAlert(QString text)
+LoadingDialog::LoadingDialog(QPointer<Navigator> navigator, QPointer<DialogOverlay> overlay)
+    : m_navigator(std::move(navigator))
+    , m_overlay(std::move(overlay))
+{
+}
+
+LoadingDialog::LoadingDialog(LoadingDialog &&other) noexcept
+    : m_navigator(std::move(other.m_navigator))
+    , m_overlay(std::move(other.m_overlay))
+{
+    other.m_overlay = nullptr;
+}
+
+LoadingDialog &LoadingDialog::operator=(LoadingDialog &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_navigator = std::move(other.m_navigator);
+        m_overlay = std::move(other.m_overlay);
+        other.m_overlay = nullptr;
+    }
+    return *this;
+}
+
+LoadingDialog::~LoadingDialog()
+{
+    close();
+}
+
+bool LoadingDialog::isOpen() const
+{
+    return m_navigator && m_overlay && m_navigator->dialogs().contains(m_overlay.data());
+}
+
+DialogOverlay *LoadingDialog::release()
+{
+    DialogOverlay *overlay = m_overlay;
+    m_overlay = nullptr;
+    return overlay;
+}
+
+void LoadingDialog::close()
+{
+    if (isOpen())
+        m_navigator->closeDialog(m_overlay);
+    m_overlay = nullptr;
+}
+
+LoadingDialog loadingAlert(QString text)
 {
     Navigator *navigator = Navigator::global();
     if (!navigator)
-        return;
+        return {};
 
     auto *card = new DialogCard;
     card->setObjectName(QStringLiteral("loadingDialog"));
@@ -43,6 +90,7 @@ void loadingAlert(QString text)
         dots, [dots] { dots->setSide(std::max(1, int(std::lround(ScreenSize::getDeviceHeight(dots) * 0.08)))); });
     dots->setSide(std::max(1, int(std::lround(ScreenSize::getDeviceHeight(navigator->host()) * 0.08))));
 
-    markOverlayOpened(
-        navigator->openDialog(card, DialogOptions{.dismissible = false, .navigationOverlay = true, .fadeIn = true}));
+    DialogOverlay *overlay =
+        navigator->openDialog(card, DialogOptions{.dismissible = false, .navigationOverlay = true, .fadeIn = true});
+    return LoadingDialog(navigator, overlay);
 }

@@ -1,6 +1,7 @@
 #include "screens/history/filters/PaymentsHistoryFilters.h"
 
 #include "format/DateTimeUtils.h"
+#include "format/DigitLimit.h"
 #include "format/MoneyMask.h"
 #include "format/RemoveMasks.h"
 #include "format/WordFormat.h"
@@ -52,7 +53,9 @@ AuthTextField *moneyField(const QString &label, const char *name)
     params.keyboardType = AuthTextField::KeyboardType::Number;
     params.labelText = label;
     params.fillColor = Qt::white;
-    params.inputFormatters = {std::shared_ptr<InputFormatter>(&valueMask(), [](InputFormatter *) {})};
+    // Both live for the whole run; the field only borrows them.
+    params.inputFormatters = {std::shared_ptr<InputFormatter>(&moneyDigitLimit(), [](InputFormatter *) {}),
+                              std::shared_ptr<InputFormatter>(&valueMask(), [](InputFormatter *) {})};
     auto *field = new AuthTextField(std::move(params));
     field->setObjectName(QString::fromLatin1(name));
     field->lineEdit()->setAccessibleName(label);
