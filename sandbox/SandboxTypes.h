@@ -22,8 +22,8 @@ struct ScriptedAnswer {
     bool dropConnection = false; // close the connection without any answer
     // How many requests in a row this answer serves; 0 or less: every request until
     // clearScripts(). QNetworkAccessManager silently resends a request (any method, two or three
-    // times) when the connection closes before any answer, so a test that wants its client to
-    // see a dropped connection scripts the drop with times = 0 and clears it afterwards.
+    // times) when the connection closes before any answer, so a test that wants such a client
+    // to see a dropped connection scripts the drop with times = 0 and clears it afterwards.
     int times = 1;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers, e.g. a Location
     bool cutShort = false; // announce the whole body, send only its first half, then close

@@ -33,7 +33,12 @@ QThreadPool &requestThreads()
         threads->setMaxThreadCount(4);
         threads->setExpiryTimeout(10000);
         if (auto *app = QCoreApplication::instance()) {
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { OneAttemptRequest::abortAll(); });
+            // A request still running when the application quits ends at once (libcurl
+            // checks the flag at least once a second), before the process goes away.
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [threads] {
+                OneAttemptRequest::abortAll();
+                threads->waitForDone(3000);
+            });
         }
         return threads;
     }();

@@ -200,15 +200,15 @@ void HostileAnswers::drawStatusAndDelivery(Drawn &drawn)
             drawn.description += QStringLiteral(" without Location");
             break;
         case 1:
-            a.headers.append({"Location", (m_serverBase + QStringLiteral("/api/elsewhere")).toUtf8()});
+            a.headers.append(qMakePair(QByteArray("Location"), QByteArray((m_serverBase + QStringLiteral("/api/elsewhere")).toUtf8())));
             drawn.description += QStringLiteral(" to another path");
             break;
         case 2:
-            a.headers.append({"Location", "http://127.0.0.1:9/insecure"});
+            a.headers.append(qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1:9/insecure")));
             drawn.description += QStringLiteral(" to plain HTTP");
             break;
         default:
-            a.headers.append({"Location", "::not a url::"});
+            a.headers.append(qMakePair(QByteArray("Location"), QByteArray("::not a url::")));
             drawn.description += QStringLiteral(" to a broken address");
             break;
         }

@@ -80,6 +80,9 @@ Identity authority(const QString &name)
 Identity issuedBy(const Identity &issuer, const QString &alternativeNames, int expiresInDays = 30)
 {
     sandbox::CertificateMaker::Request request;
+    // Named like its first alternative name, as real certificates are (Qt also accepts a
+    // matching common name).
+    request.commonName = alternativeNames.section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 1);
     request.notBefore = QDateTime::currentDateTimeUtc().addDays(-40);
     request.notAfter = QDateTime::currentDateTimeUtc().addDays(expiresInDays);
     request.alternativeNames = alternativeNames;
@@ -369,7 +372,11 @@ void TestPaymentServerClient::tlsRefusals()
         QVERIFY(plain.listen());
         for (const QString &call : allCalls)
             plain.serve(pathOf(call), {200, "application/json", "{}"});
-        ServerSettings::setCurrent({QStringLiteral("127.0.0.1:%1").arg(plain.port()), {trustedAuthority.certificate}});
+        // A plain server waits for a request line that never comes: the deadline ends the
+        // wait, shortened here.
+        ServerSettings settings{QStringLiteral("127.0.0.1:%1").arg(plain.port()), {trustedAuthority.certificate}};
+        settings.requestDeadlineMs = 2000;
+        ServerSettings::setCurrent(settings);
     }
     if (QTest::currentTestFailed())
         return;

@@ -395,7 +395,7 @@ private Q_SLOTS:
             QCOMPARE(nav->dialogCount(), 2);
         } // a flow that forgot its dialog does not leave it up
         QCOMPARE(nav->dialogCount(), 1);
-        QCOMPARE(find<ShrinkLabel>(*m_host, "loadingText")->text(), QStringLiteral("Outro"));
+        QCOMPARE(nav->topDialog()->findChild<ShrinkLabel *>(QStringLiteral("loadingText"))->text(), QStringLiteral("Outro"));
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "LocalHttpServer.h"
 
+#include "sandbox/SandboxServer.h"
+#include "server/ServerSettings.h"
 #include "ui/components/CustomNetworkImage.h"
 #include "ui/components/NetworkImageCache.h"
 #include "ui/theme/AppFonts.h"
@@ -90,6 +92,11 @@ private Q_SLOTS:
         m_server.serve(QStringLiteral("/held.png"), {200, "image/png", pngOf(Qt::blue), true, true});
         m_server.serve(QStringLiteral("/unsized.png"), {200, "image/png", pngOf(Qt::green), false, true});
         m_server.serve(QStringLiteral("/broken.png"), {200, "image/png", "not a picture", true, false});
+        // Past the picture limit, announced or not.
+        NetworkImageCache::instance().setMaxImageBytes(512 * 1024);
+        const QByteArray huge = pngOf(Qt::red) + QByteArray(600 * 1024, '\0');
+        m_server.serve(QStringLiteral("/huge.png"), {200, "image/png", huge, true, false});
+        m_server.serve(QStringLiteral("/huge-unsized.png"), {200, "image/png", huge, false, false});
     }
 
     void noFetchWithoutAnHttpAddress_data()
@@ -124,6 +131,10 @@ private Q_SLOTS:
             << QStringLiteral("#### Connection refused\n");
         QTest::newRow("not a picture") << m_server.url(QStringLiteral("/broken.png"))
                                        << QStringLiteral("#### Invalid image data\n");
+        QTest::newRow("larger than the limit") << m_server.url(QStringLiteral("/huge.png"))
+                                               << QStringLiteral("#### Image larger than 524288 bytes\n");
+        QTest::newRow("larger than the limit, no length")
+            << m_server.url(QStringLiteral("/huge-unsized.png")) << QStringLiteral("#### Image larger than 524288 bytes\n");
     }
 
     void failedFetchShowsRingThenFallbackAndOneLine()
@@ -173,6 +184,31 @@ private Q_SLOTS:
         m_server.release();
         QTRY_COMPARE(sized.state(), CustomNetworkImage::State::Loaded);
         QTRY_COMPARE(unsized.state(), CustomNetworkImage::State::Loaded);
+    }
+
+    void serverAuthoritiesOnlyForTheServerHost()
+    {
+        // The payment server's extra authority vouches for the payment server only: the
+        // same certificate (valid for 127.0.0.1 and localhost) on another host name than
+        // the server's is refused.
+        sandbox::SandboxServer server;
+        QVERIFY(server.start());
+        const ServerSettings saved = ServerSettings::current();
+        ServerSettings::setCurrent({QStringLiteral("localhost:%1").arg(server.port()), {server.certificate()}});
+        const QString path = QStringLiteral(":%1/static/logo-padaria.png").arg(server.port());
+        {
+            StderrCapture capture;
+            CustomNetworkImage own(params(QStringLiteral("https://localhost") + path));
+            CustomNetworkImage other(params(QStringLiteral("https://127.0.0.1") + path));
+            QTRY_COMPARE(own.state(), CustomNetworkImage::State::Loaded);
+            QTRY_COMPARE(other.state(), CustomNetworkImage::State::Fallback);
+            QVERIFY(capture.text().startsWith(QStringLiteral("#### ")));
+        }
+        int served = 0;
+        for (const auto &request : server.receivedRequests())
+            served += request.path == QLatin1String("/static/logo-padaria.png");
+        QCOMPARE(served, 1);
+        ServerSettings::setCurrent(saved);
     }
 
 private:

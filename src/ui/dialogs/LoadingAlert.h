@@ -1,10 +1,10 @@
 #pragma once
 
+#include "navigation/DialogOverlay.h"
+#include "navigation/Navigator.h"
+
 #include <QPointer>
 #include <QString>
-
-class DialogOverlay;
-class Navigator;
 
 // A waiting dialog held by the flow that opened it. The flow closes it when its work is
 // done (by going back once, or with close()); if the flow ends without doing so, because
