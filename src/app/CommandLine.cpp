@@ -46,8 +46,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
         const QString what = unknown.isEmpty()
                                  ? parser.errorText()
                                  : QStringLiteral("opção desconhecida: %1")
-                                       .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"))
-                                            + unknown.first());
+                                       .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                                            unknown.first());
         return {Action::Refuse, QStringLiteral("%1: %2\n%3\n").arg(program, what, hint)};
     }
     if (!parser.positionalArguments().isEmpty()) {

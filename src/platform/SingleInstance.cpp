@@ -41,7 +41,11 @@ bool SingleInstance::claim()
         return true;
     // Two copies started at the same moment take turns: the lock makes "is one listening?"
     // and "then I listen" one step. A lock left by a crashed copy is taken over.
-    QLockFile lock(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock")));
+    // The lock lives in the user's own runtime folder, where no other user can take it.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::tempPath();
+    QLockFile lock(QDir(folder).filePath(m_name + QStringLiteral(".lock")));
     lock.setStaleLockTime(0);
     const bool locked = lock.tryLock(lockTimeoutMs);
 

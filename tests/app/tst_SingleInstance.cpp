@@ -85,8 +85,8 @@ private Q_SLOTS:
     {
         QCOMPARE(SingleInstance::nameFor(QStringLiteral("/run/user/1000")),
                  SingleInstance::nameFor(QStringLiteral("/run/user/1000/")));
-        QVERIFY(SingleInstance::nameFor(QStringLiteral("/run/user/1000"))
-                != SingleInstance::nameFor(QStringLiteral("/run/user/1001")));
+        QVERIFY(SingleInstance::nameFor(QStringLiteral("/run/user/1000")) !=
+                SingleInstance::nameFor(QStringLiteral("/run/user/1001")));
         QVERIFY(SingleInstance::defaultName().startsWith(QStringLiteral("tarvo-")));
     }
 
@@ -134,6 +134,9 @@ private Q_SLOTS:
 
     void realExecutable()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("the child's runtime folder, which names its socket, is moved with XDG_RUNTIME_DIR only on Unix");
+#endif
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const QString name = SingleInstance::nameFor(home.path());
@@ -168,9 +171,7 @@ private Q_SLOTS:
         first->kill();
         QVERIFY(first->waitForFinished());
         QVERIFY(!someoneListens(name));
-#ifdef Q_OS_UNIX
         QVERIFY(QFile::exists(QDir(QDir::tempPath()).filePath(name)));
-#endif
         SingleInstance next(name);
         QVERIFY(next.claim());
         QVERIFY(next.isPrimary());
