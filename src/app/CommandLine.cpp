@@ -38,6 +38,21 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &vers
     const QCommandLineOption showVersion({QStringLiteral("v"), QStringLiteral("version")}, QString());
     parser.addOption(help);
     parser.addOption(showVersion);
+    // Qt's own options (QApplication takes them out of the arguments itself): accepted, so a
+    // desktop session restoring the program (-session) or a developer's -platform is not
+    // refused, and not listed in the help.
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+          "session", "style", "stylesheet", "display", "geometry", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 
     const QString program = programName(arguments);
     const QString hint = QStringLiteral("Use \"%1 --help\" para ver as opções.").arg(program);

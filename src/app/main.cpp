@@ -21,14 +21,13 @@ int answer(const CommandLine &line)
 int main(int argc, char *argv[])
 {
     const QString version = QString::fromLatin1(BuildSettings::appVersion);
-    // --help and --version answer before anything touches the window system, so they work
-    // without a display (a terminal, a package check).
+    // The command line is read before anything touches the window system, so --help,
+    // --version and a refusal work without a display (a terminal, a package check).
     QStringList typed;
     for (int i = 0; i < argc; ++i)
         typed.append(QString::fromLocal8Bit(argv[i]));
-    if (const CommandLine early = CommandLine::parse(typed, version);
-        early.action == CommandLine::Action::ShowVersion || early.action == CommandLine::Action::ShowHelp)
-        return answer(early);
+    if (const CommandLine line = CommandLine::parse(typed, version); line.action != CommandLine::Action::Run)
+        return answer(line);
 
     setupSingletonClasses();
     QApplication app(argc, argv);
@@ -37,11 +36,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(version);
     QApplication::setDesktopFileName(QStringLiteral("br.com.tarvo.Tarvo"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
-    // Qt has taken its own options (-platform, -style, …) out of the arguments by now.
-    if (const CommandLine line = CommandLine::parse(QApplication::arguments(), version);
-        line.action != CommandLine::Action::Run)
-        return answer(line);
 
     // A second start only brings the running window forward: two copies would each run
     // their own countdowns and write the same settings.

@@ -1,6 +1,6 @@
-// The command line: only --help and --version, in Portuguese; anything else is refused with
-// a hint. Checked on the parser and on the real executable, which answers --version and
-// --help without a display.
+// The command line: only --help and --version, in Portuguese; anything else but Qt's own
+// options is refused with a hint. Checked on the parser and on the real executable, which
+// answers without a display.
 #include "app/CommandLine.h"
 
 #include <QProcess>
@@ -47,6 +47,13 @@ private Q_SLOTS:
                                            << refusal.arg(QStringLiteral("opção desconhecida: --reset"));
         QTest::newRow("a file") << QStringList{"recibo.pdf"} << Action::Refuse
                                 << refusal.arg(QStringLiteral("argumento inesperado: recibo.pdf"));
+        // Qt's own options are left to QApplication.
+        QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen"} << Action::Run << QString();
+        QTest::newRow("session restore") << QStringList{"-session", "1a2b", "-reverse"} << Action::Run << QString();
+        QTest::newRow("Qt option and --version")
+            << QStringList{"-style", "fusion", "--version"} << Action::ShowVersion << "Tarvo 2.3.4\n";
+        QTest::newRow("Qt option and unknown") << QStringList{"-platform", "xcb", "--demo"} << Action::Refuse
+                                               << refusal.arg(QStringLiteral("opção desconhecida: --demo"));
     }
 
     void parse()
@@ -63,6 +70,7 @@ private Q_SLOTS:
     void helpIsPortuguese()
     {
         const QString help = CommandLine::helpText(QStringLiteral("tarvo"));
+        QVERIFY(!help.contains(QStringLiteral("platform")));
         QVERIFY(help.startsWith(QStringLiteral("Uso: tarvo [opção]\n")));
         QVERIFY(help.contains(QStringLiteral("--help     Mostra esta ajuda e sai.")));
         QVERIFY(help.contains(QStringLiteral("--version  Mostra a versão do Tarvo e sai.")));
@@ -78,8 +86,8 @@ private Q_SLOTS:
                                    << QString();
         QTest::newRow("--help") << QStringList{"--help"} << 0 << CommandLine::helpText(QStringLiteral("tarvo"))
                                 << QString();
-        QTest::newRow("Qt's own options pass, others are refused")
-            << QStringList{"-platform", "offscreen", "--demo"} << 2 << QString()
+        QTest::newRow("refused")
+            << QStringList{"--demo"} << 2 << QString()
             << QStringLiteral("tarvo: opção desconhecida: --demo\nUse \"tarvo --help\" para ver as opções.\n");
     }
 
