@@ -124,7 +124,7 @@ bool isPortugueseMessage(const QJsonObject &body)
 
 } // namespace
 
-class SandboxServerTest : public QObject {
+class TestSandboxServer : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestClock> m_clock;
@@ -802,5 +802,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SandboxServerTest)
-#include "SandboxServerTest.moc"
+QTEST_GUILESS_MAIN(TestSandboxServer)
+#include "tst_SandboxServer.moc"

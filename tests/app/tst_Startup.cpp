@@ -257,4 +257,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestStartup)
-#include "test_startup.moc"
+#include "tst_Startup.moc"
