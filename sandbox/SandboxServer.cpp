@@ -114,14 +114,14 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
 
     const bool closeAfter = wantsClose(request);
     if (scripted) {
-        HttpAnswer answer;
+        SandboxAnswer answer;
         answer.status = scripted->status;
         answer.contentType = scripted->contentType;
         answer.body = scripted->body;
         send(socket, answer.toWire(closeAfter), scripted->dropConnection, closeAfter, scripted->delayMs);
         return;
     }
-    const HttpAnswer answer = router.answer({record.method, record.path, record.rawQuery});
+    const SandboxAnswer answer = router.answer({record.method, record.path, record.rawQuery});
     send(socket, answer.toWire(closeAfter), false, closeAfter, 0);
 }
 

@@ -3,7 +3,7 @@
 #include "sandbox/SandboxServer.h"
 #include "sandbox/BrCode.h"
 #include "sandbox/QrImage.h"
-#include "sandbox/QueryString.h"
+#include "sandbox/SandboxQuery.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         QFETCH(bool, present);
-        const auto value = QueryString(raw).value(key);
+        const auto value = SandboxQuery(raw).value(key);
         QCOMPARE(value.has_value(), present);
         if (present)
             QCOMPARE(*value, expected);
