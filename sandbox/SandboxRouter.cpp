@@ -1,7 +1,7 @@
 #include "sandbox/SandboxRouter.h"
 
 #include "sandbox/PayerPage.h"
-#include "sandbox/QueryString.h"
+#include "sandbox/SandboxQuery.h"
 #include "sandbox/SandboxStore.h"
 
 #include <QJsonObject>
@@ -28,7 +28,7 @@ bool isAsciiDigits(const QString &text)
 }
 
 // A parameter that is absent or empty counts as missing.
-std::optional<QString> required(const QueryString &query, const QString &key)
+std::optional<QString> required(const SandboxQuery &query, const QString &key)
 {
     std::optional<QString> value = query.value(key);
     if (!value || value->isEmpty())
@@ -36,9 +36,9 @@ std::optional<QString> required(const QueryString &query, const QString &key)
     return value;
 }
 
-HttpAnswer methodNotAllowed(const QByteArray &allowed)
+SandboxAnswer methodNotAllowed(const QByteArray &allowed)
 {
-    HttpAnswer answer = HttpAnswer::message(405, QStringLiteral("Método não permitido."));
+    SandboxAnswer answer = SandboxAnswer::message(405, QStringLiteral("Método não permitido."));
     answer.headers.append({"Allow", allowed});
     return answer;
 }
@@ -57,7 +57,7 @@ SandboxRouter::Amount SandboxRouter::parseAmount(const QString &text)
 {
     Amount amount;
     if (!isAsciiDigits(text)) {
-        amount.rejection = HttpAnswer::message(
+        amount.rejection = SandboxAnswer::message(
             422, QStringLiteral("Valor inválido: informe o valor em centavos, apenas com dígitos."));
         return amount;
     }
@@ -66,12 +66,12 @@ SandboxRouter::Amount SandboxRouter::parseAmount(const QString &text)
         ++first;
     const QString significant = text.mid(first);
     if (significant.isEmpty()) {
-        amount.rejection = HttpAnswer::message(422, QStringLiteral("O valor da cobrança deve ser maior que zero."));
+        amount.rejection = SandboxAnswer::message(422, QStringLiteral("O valor da cobrança deve ser maior que zero."));
         return amount;
     }
     // Fifteen digits (R$ 9,9 trilhões) is far beyond any limit and still fits in 64 bits.
     if (significant.size() > 15) {
-        amount.rejection = HttpAnswer::message(422, QStringLiteral("Valor inválido: número grande demais."));
+        amount.rejection = SandboxAnswer::message(422, QStringLiteral("Valor inválido: número grande demais."));
         return amount;
     }
     amount.centavos = significant.toLongLong();
@@ -87,7 +87,7 @@ std::optional<qint64> SandboxRouter::parseId(const QString &text)
     return text.toLongLong();
 }
 
-HttpAnswer SandboxRouter::answer(const Request &request) const
+SandboxAnswer SandboxRouter::answer(const Request &request) const
 {
     const QString &path = request.path;
     const QByteArray &method = request.method;
@@ -104,37 +104,37 @@ HttpAnswer SandboxRouter::answer(const Request &request) const
     if (const auto file = m_staticFiles.constFind(path); file != m_staticFiles.cend()) {
         if (method != "GET")
             return methodNotAllowed("GET");
-        HttpAnswer answer;
+        SandboxAnswer answer;
         answer.contentType = "image/png";
         answer.body = file.value();
         return answer;
     }
-    return HttpAnswer::message(404, QStringLiteral("Página não encontrada."));
+    return SandboxAnswer::message(404, QStringLiteral("Página não encontrada."));
 }
 
-HttpAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const
+SandboxAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const
 {
-    const QueryString query(rawQuery);
+    const SandboxQuery query(rawQuery);
     const std::optional<QString> code = required(query, QStringLiteral("access_code"));
     if (!code)
-        return HttpAnswer::message(422, MissingCode);
+        return SandboxAnswer::message(422, MissingCode);
     const std::optional<QJsonObject> body = m_store.pointOfSaleJson(*code, m_clock());
     if (!body)
-        return HttpAnswer::message(401, UnknownCode);
-    return HttpAnswer::json(200, *body);
+        return SandboxAnswer::message(401, UnknownCode);
+    return SandboxAnswer::json(200, *body);
 }
 
-HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const
+SandboxAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const
 {
-    const QueryString query(rawQuery);
+    const SandboxQuery query(rawQuery);
     const std::optional<QString> code = required(query, QStringLiteral("access_code"));
     if (!code)
-        return HttpAnswer::message(422, MissingCode);
+        return SandboxAnswer::message(422, MissingCode);
     const std::optional<QString> value = required(query, QStringLiteral("value"));
     if (!value)
-        return HttpAnswer::message(422, QStringLiteral("Informe o valor da cobrança (parâmetro value)."));
+        return SandboxAnswer::message(422, QStringLiteral("Informe o valor da cobrança (parâmetro value)."));
     if (!m_store.hasAccessCode(*code))
-        return HttpAnswer::message(401, UnknownCode);
+        return SandboxAnswer::message(401, UnknownCode);
     const Amount amount = parseAmount(*value);
     if (amount.rejection)
         return *amount.rejection;
@@ -143,35 +143,36 @@ HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const
     switch (created.kind) {
     case SandboxStore::CreateResult::Kind::Created:
         if (const auto body = m_store.creationJson(created.id))
-            return HttpAnswer::json(200, *body);
+            return SandboxAnswer::json(200, *body);
         break;
     case SandboxStore::CreateResult::Kind::OverLimit:
         // A refusal the app shows as such: status 200 with "error" set.
-        return HttpAnswer::json(200, QJsonObject{{QStringLiteral("error"), true},
-                                                 {QStringLiteral("message"),
-                                                  QStringLiteral("O valor excede o limite de %1 deste ponto de venda.")
-                                                      .arg(PayerPage::money(created.limitCentavos))}});
+        return SandboxAnswer::json(200,
+                                   QJsonObject{{QStringLiteral("error"), true},
+                                               {QStringLiteral("message"),
+                                                QStringLiteral("O valor excede o limite de %1 deste ponto de venda.")
+                                                    .arg(PayerPage::money(created.limitCentavos))}});
     case SandboxStore::CreateResult::Kind::UnknownCode:
-        return HttpAnswer::message(401, UnknownCode);
+        return SandboxAnswer::message(401, UnknownCode);
     case SandboxStore::CreateResult::Kind::Failed:
         break;
     }
-    return HttpAnswer::message(422, QStringLiteral("Não foi possível gerar a cobrança para este valor."));
+    return SandboxAnswer::message(422, QStringLiteral("Não foi possível gerar a cobrança para este valor."));
 }
 
 SandboxRouter::ChargeId SandboxRouter::chargeIdFrom(const QByteArray &rawQuery)
 {
-    const QueryString query(rawQuery);
+    const SandboxQuery query(rawQuery);
     const std::optional<QString> idText = required(query, QStringLiteral("payment_id"));
     if (!idText)
-        return {0, HttpAnswer::message(422, MissingId)};
+        return {0, SandboxAnswer::message(422, MissingId)};
     const std::optional<qint64> id = parseId(*idText);
     if (!id)
-        return {0, HttpAnswer::message(422, BadId)};
+        return {0, SandboxAnswer::message(422, BadId)};
     return {*id, std::nullopt};
 }
 
-HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const
+SandboxAnswer SandboxRouter::verify(const QByteArray &rawQuery) const
 {
     const ChargeId charge = chargeIdFrom(rawQuery);
     if (charge.rejection)
@@ -179,11 +180,11 @@ HttpAnswer SandboxRouter::verify(const QByteArray &rawQuery) const
     const qint64 id = charge.id;
     const std::optional<bool> paid = m_store.isPaid(id, m_clock());
     if (!paid)
-        return HttpAnswer::message(404, UnknownId);
-    return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), *paid}});
+        return SandboxAnswer::message(404, UnknownId);
+    return SandboxAnswer::json(200, QJsonObject{{QStringLiteral("status"), *paid}});
 }
 
-HttpAnswer SandboxRouter::pay(const QByteArray &rawQuery) const
+SandboxAnswer SandboxRouter::pay(const QByteArray &rawQuery) const
 {
     const ChargeId charge = chargeIdFrom(rawQuery);
     if (charge.rejection)
@@ -192,34 +193,35 @@ HttpAnswer SandboxRouter::pay(const QByteArray &rawQuery) const
     m_store.isPaid(id, m_clock()); // settle a due auto-payment first, so the answer is truthful
     switch (m_store.markPaid(id)) {
     case SandboxStore::PayResult::Paid:
-        return HttpAnswer::json(200, QJsonObject{{QStringLiteral("status"), true},
-                                                 {QStringLiteral("message"), QStringLiteral("Pagamento simulado.")}});
+        return SandboxAnswer::json(200,
+                                   QJsonObject{{QStringLiteral("status"), true},
+                                               {QStringLiteral("message"), QStringLiteral("Pagamento simulado.")}});
     case SandboxStore::PayResult::AlreadyPaid:
-        return HttpAnswer::json(200,
-                                QJsonObject{{QStringLiteral("status"), true},
-                                            {QStringLiteral("message"), QStringLiteral("Cobrança já estava paga.")}});
+        return SandboxAnswer::json(
+            200, QJsonObject{{QStringLiteral("status"), true},
+                             {QStringLiteral("message"), QStringLiteral("Cobrança já estava paga.")}});
     case SandboxStore::PayResult::Canceled:
-        return HttpAnswer::message(409, QStringLiteral("Esta cobrança foi cancelada e não pode ser paga."));
+        return SandboxAnswer::message(409, QStringLiteral("Esta cobrança foi cancelada e não pode ser paga."));
     case SandboxStore::PayResult::Unknown:
         break;
     }
-    return HttpAnswer::message(404, UnknownId);
+    return SandboxAnswer::message(404, UnknownId);
 }
 
-HttpAnswer SandboxRouter::payerPage(const QByteArray &method, const QString &idText) const
+SandboxAnswer SandboxRouter::payerPage(const QByteArray &method, const QString &idText) const
 {
-    auto withPolicy = [](HttpAnswer answer) {
+    auto withPolicy = [](SandboxAnswer answer) {
         answer.headers.append({"Content-Security-Policy", PayerPage::contentSecurityPolicy()});
         return answer;
     };
     const std::optional<qint64> id = parseId(idText);
     if (!id)
-        return withPolicy(HttpAnswer::html(404, PayerPage::notFound()));
+        return withPolicy(SandboxAnswer::html(404, PayerPage::notFound()));
     if (method == "POST") {
         if (m_store.markPaid(*id) == SandboxStore::PayResult::Unknown)
-            return withPolicy(HttpAnswer::html(404, PayerPage::notFound()));
+            return withPolicy(SandboxAnswer::html(404, PayerPage::notFound()));
         // Back to the page with a GET, so reloading it does not post again.
-        HttpAnswer answer;
+        SandboxAnswer answer;
         answer.status = 303;
         answer.headers.append({"Location", QStringLiteral("/pay/%1").arg(*id).toLatin1()});
         return answer;
@@ -228,8 +230,8 @@ HttpAnswer SandboxRouter::payerPage(const QByteArray &method, const QString &idT
         return methodNotAllowed("GET, POST");
     const std::optional<ChargeView> charge = m_store.view(*id, m_clock());
     if (!charge)
-        return withPolicy(HttpAnswer::html(404, PayerPage::notFound()));
-    return withPolicy(HttpAnswer::html(200, PayerPage::render(*charge)));
+        return withPolicy(SandboxAnswer::html(404, PayerPage::notFound()));
+    return withPolicy(SandboxAnswer::html(200, PayerPage::render(*charge)));
 }
 
 } // namespace sandbox

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "sandbox/HttpAnswer.h"
+#include "sandbox/SandboxAnswer.h"
 
 namespace sandbox {
 
@@ -26,13 +26,13 @@ public:
 
     SandboxRouter(SandboxStore &store, QHash<QString, QByteArray> staticFiles, std::function<QDateTime()> clock);
 
-    HttpAnswer answer(const Request &request) const;
+    SandboxAnswer answer(const Request &request) const;
 
     // Digits only, no sign, no spaces: the amount in centavos (leading zeros allowed), or the
     // answer that rejects it.
     struct Amount {
         qint64 centavos = 0;
-        std::optional<HttpAnswer> rejection;
+        std::optional<SandboxAnswer> rejection;
     };
     static Amount parseAmount(const QString &text);
     // A charge number; nothing when the text is not one (too long counts as unknown: -1).
@@ -42,15 +42,15 @@ private:
     // The "payment_id" parameter as a charge number, or the answer that rejects it.
     struct ChargeId {
         qint64 id = 0;
-        std::optional<HttpAnswer> rejection;
+        std::optional<SandboxAnswer> rejection;
     };
     static ChargeId chargeIdFrom(const QByteArray &rawQuery);
 
-    HttpAnswer pointOfSale(const QByteArray &rawQuery) const;
-    HttpAnswer createCharge(const QByteArray &rawQuery) const;
-    HttpAnswer verify(const QByteArray &rawQuery) const;
-    HttpAnswer pay(const QByteArray &rawQuery) const;
-    HttpAnswer payerPage(const QByteArray &method, const QString &idText) const;
+    SandboxAnswer pointOfSale(const QByteArray &rawQuery) const;
+    SandboxAnswer createCharge(const QByteArray &rawQuery) const;
+    SandboxAnswer verify(const QByteArray &rawQuery) const;
+    SandboxAnswer pay(const QByteArray &rawQuery) const;
+    SandboxAnswer payerPage(const QByteArray &method, const QString &idText) const;
 
     SandboxStore &m_store;
     QHash<QString, QByteArray> m_staticFiles;

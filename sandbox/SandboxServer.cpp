@@ -116,7 +116,7 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
 
     bool closeAfter = wantsClose(request);
     if (scripted) {
-        HttpAnswer answer;
+        SandboxAnswer answer;
         answer.status = scripted->status;
         answer.contentType = scripted->contentType;
         answer.body = scripted->body;
@@ -129,7 +129,7 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
         send(socket, wire, scripted->dropConnection, closeAfter, scripted->delayMs);
         return;
     }
-    const HttpAnswer answer = router.answer({record.method, record.path, record.rawQuery});
+    const SandboxAnswer answer = router.answer({record.method, record.path, record.rawQuery});
     send(socket, answer.toWire(closeAfter), false, closeAfter, 0);
 }
 

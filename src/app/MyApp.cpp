@@ -130,3 +130,10 @@ void MyApp::start()
         control->focus();
     });
 }
+
+void MyApp::bringToFront()
+{
+    m_windowControl->unminimize();
+    m_windowControl->show();
+    m_windowControl->focus();
+}

@@ -28,6 +28,9 @@ public:
     ~MyApp() override;
 
     void start();
+    // Shows the window again when it is minimised or hidden, raises it and gives it the focus
+    // (another start of the application asked for it).
+    void bringToFront();
 
     [[nodiscard]] MainWindow *window() const { return m_window.get(); }
     [[nodiscard]] Navigator &navigator() const { return *m_navigator; }

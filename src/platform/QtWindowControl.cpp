@@ -79,6 +79,12 @@ void QtWindowControl::restore()
         m_window->showNormal();
 }
 
+void QtWindowControl::unminimize()
+{
+    if (m_window && m_window->isMinimized())
+        m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+}
+
 void QtWindowControl::close()
 {
     if (m_window)

@@ -23,6 +23,7 @@ public:
     void minimize() override;
     void maximize() override;
     void restore() override;
+    void unminimize() override;
     void close() override;
 
     // The window states to undo before first showing it, applied in this order.

@@ -30,5 +30,7 @@ public:
     virtual void minimize() = 0;
     virtual void maximize() = 0;
     virtual void restore() = 0;
+    // Leaves the minimised state for the one before it (maximised stays maximised).
+    virtual void unminimize() = 0;
     virtual void close() = 0;
 };

@@ -20,6 +20,7 @@
 #include "ui/components/ShrinkLabel.h"
 
 #include "AwaitTask.h"
+#include "StreamCapture.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -33,7 +34,6 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-#include <unistd.h>
 
 namespace {
 const QString padaria = QStringLiteral("PADARIA123");
@@ -118,8 +118,7 @@ class TestSignIn : public QObject {
     std::unique_ptr<sandbox::SandboxServer> m_server;
     std::unique_ptr<MyApp> m_app;
     // Everything the program writes to stderr (the console) while the tests run.
-    QTemporaryFile m_console;
-    int m_savedStderr = -1;
+    std::unique_ptr<StreamCapture> m_console;
 
     std::unique_ptr<MyApp> startApp(std::unique_ptr<PreferenceStore> store = {})
     {
@@ -167,10 +166,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<TestEnvironment>();
-        QVERIFY(m_console.open());
-        std::fflush(stderr);
-        m_savedStderr = dup(STDERR_FILENO);
-        QVERIFY(dup2(m_console.handle(), STDERR_FILENO) >= 0);
+        m_console = std::make_unique<StreamCapture>(stderr);
+        QVERIFY(m_console->isCapturing());
 
         QApplication::setApplicationVersion(QStringLiteral("3.2.1"));
         setupSingletonClasses();
@@ -446,11 +443,7 @@ private Q_SLOTS:
     {
         m_app.reset();
         m_server.reset();
-        std::fflush(stderr);
-        dup2(m_savedStderr, STDERR_FILENO);
-        ::close(m_savedStderr);
-        m_console.seek(0);
-        const QByteArray console = m_console.readAll();
+        const QByteArray console = m_console->finish();
         // Hand the console back to the test's own output.
         std::fwrite(console.constData(), 1, std::size_t(console.size()), stderr);
 

@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 #include "TestEnvironment.h"
+#include "StreamCapture.h"
 
 #include "model/DataError.h"
 #include "sandbox/SandboxServer.h"
@@ -17,7 +18,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -453,22 +453,15 @@ void TestPaymentServerClient::onlyTheChargePrintsItsAddress()
 void TestPaymentServerClient::chargeAddressGoesToStandardOutput()
 {
     ConsoleLine::setSink({});
-    QTemporaryFile capture;
-    QVERIFY(capture.open());
-    std::fflush(stdout);
-    const int savedStdout = ::dup(STDOUT_FILENO);
-    QVERIFY(savedStdout >= 0);
-    QVERIFY(::dup2(capture.handle(), STDOUT_FILENO) >= 0);
+    StreamCapture capture(stdout);
+    QVERIFY(capture.isCapturing());
     m_server->scriptNext(pathOf("pix"), {200, "application/json", "{}"});
     const ResultMap result = run(QStringLiteral("pix"), {{QStringLiteral("value"), QStringLiteral("1050")},
                                                          {QStringLiteral("access_code"), QStringLiteral("segredo")}});
-    std::fflush(stdout);
-    ::dup2(savedStdout, STDOUT_FILENO);
-    ::close(savedStdout);
+    const QByteArray printed = capture.finish();
 
     QVERIFY2(result.success(), compact(result).constData());
-    capture.seek(0);
-    QCOMPARE(capture.readAll(), QStringLiteral("https://%1/api/pix-app\n").arg(m_server->address()).toUtf8());
+    QCOMPARE(printed, QStringLiteral("https://%1/api/pix-app\n").arg(m_server->address()).toUtf8());
 }
 
 void TestPaymentServerClient::callsRunSideBySide()

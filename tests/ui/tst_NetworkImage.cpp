@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "StreamCapture.h"
 
 #include "sandbox/SandboxServer.h"
 #include "server/ServerSettings.h"
@@ -12,39 +13,15 @@
 #include <QTest>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 // Collects what the process writes to stderr while it lives.
 class StderrCapture {
 public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
+    QString text() { return QString::fromLocal8Bit(m_capture.finish()); }
 
 private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
+    StreamCapture m_capture{stderr};
 };
 
 QByteArray pngOf(const QColor &color)

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <numbers>
 
 CustomNetworkImage::CustomNetworkImage(Params params, QWidget *parent)
     : QWidget(parent)
@@ -138,7 +139,7 @@ void CustomNetworkImage::paintEvent(QPaintEvent *)
             p.drawArc(ring, 90 * 16, -int(std::lround(*m_progress * 360 * 16)));
         } else {
             // A spinning arc whose length breathes as it turns.
-            const double sweep = 40 + 220 * (0.5 - 0.5 * std::cos(m_angle * 2 * M_PI / 180.0));
+            const double sweep = 40 + 220 * (0.5 - 0.5 * std::cos(m_angle * 2 * std::numbers::pi / 180.0));
             p.drawArc(ring, int(std::lround((90 - m_angle * 2) * 16)), -int(std::lround(sweep * 16)));
         }
         break;

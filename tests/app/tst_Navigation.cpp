@@ -179,4 +179,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestNavigation)
-#include "test_navigation.moc"
+#include "tst_Navigation.moc"

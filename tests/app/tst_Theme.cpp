@@ -63,4 +63,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestTheme)
-#include "test_theme.moc"
+#include "tst_Theme.moc"

@@ -306,4 +306,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestKeyboard)
-#include "test_keyboard.moc"
+#include "tst_Keyboard.moc"

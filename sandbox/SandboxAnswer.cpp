@@ -1,33 +1,33 @@
-#include "sandbox/HttpAnswer.h"
+#include "sandbox/SandboxAnswer.h"
 
 #include <QJsonDocument>
 
 namespace sandbox {
 
-HttpAnswer HttpAnswer::json(int status, const QJsonObject &body)
+SandboxAnswer SandboxAnswer::json(int status, const QJsonObject &body)
 {
-    HttpAnswer answer;
+    SandboxAnswer answer;
     answer.status = status;
     answer.contentType = "application/json; charset=utf-8";
     answer.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     return answer;
 }
 
-HttpAnswer HttpAnswer::message(int status, const QString &message)
+SandboxAnswer SandboxAnswer::message(int status, const QString &message)
 {
     return json(status, QJsonObject{{QStringLiteral("message"), message}});
 }
 
-HttpAnswer HttpAnswer::html(int status, const QByteArray &body)
+SandboxAnswer SandboxAnswer::html(int status, const QByteArray &body)
 {
-    HttpAnswer answer;
+    SandboxAnswer answer;
     answer.status = status;
     answer.contentType = "text/html; charset=utf-8";
     answer.body = body;
     return answer;
 }
 
-QByteArray HttpAnswer::reasonPhrase(int status)
+QByteArray SandboxAnswer::reasonPhrase(int status)
 {
     switch (status) {
     case 200:
@@ -87,7 +87,7 @@ QByteArray headerValue(QByteArray value)
 
 } // namespace
 
-QByteArray HttpAnswer::toWire(bool closeAfter) const
+QByteArray SandboxAnswer::toWire(bool closeAfter) const
 {
     // Statuses that never carry a body: announcing one would desynchronise a kept-alive connection.
     const bool bodyless = (status >= 100 && status < 200) || status == 204 || status == 304;

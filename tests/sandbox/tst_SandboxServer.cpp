@@ -3,7 +3,7 @@
 #include "sandbox/SandboxServer.h"
 #include "sandbox/BrCode.h"
 #include "sandbox/QrImage.h"
-#include "sandbox/QueryString.h"
+#include "sandbox/SandboxQuery.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -124,7 +124,7 @@ bool isPortugueseMessage(const QJsonObject &body)
 
 } // namespace
 
-class SandboxServerTest : public QObject {
+class TestSandboxServer : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestClock> m_clock;
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         QFETCH(bool, present);
-        const auto value = QueryString(raw).value(key);
+        const auto value = SandboxQuery(raw).value(key);
         QCOMPARE(value.has_value(), present);
         if (present)
             QCOMPARE(*value, expected);
@@ -802,5 +802,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SandboxServerTest)
-#include "SandboxServerTest.moc"
+QTEST_GUILESS_MAIN(TestSandboxServer)
+#include "tst_SandboxServer.moc"

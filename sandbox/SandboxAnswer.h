@@ -9,15 +9,15 @@
 namespace sandbox {
 
 // One HTTP answer, written to the connection byte for byte as given.
-struct HttpAnswer {
+struct SandboxAnswer {
     int status = 200;
     QByteArray contentType; // empty: no Content-Type header
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers
 
-    static HttpAnswer json(int status, const QJsonObject &body);
-    static HttpAnswer message(int status, const QString &message); // {"message": …}
-    static HttpAnswer html(int status, const QByteArray &body);
+    static SandboxAnswer json(int status, const QJsonObject &body);
+    static SandboxAnswer message(int status, const QString &message); // {"message": …}
+    static SandboxAnswer html(int status, const QByteArray &body);
 
     // Status line, headers (always a Content-Length, except for statuses that carry no body)
     // and body. closeAfter adds "Connection: close".

@@ -201,4 +201,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestWindow)
-#include "test_window.moc"
+#include "tst_Window.moc"

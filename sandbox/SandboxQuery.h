@@ -11,9 +11,9 @@ namespace sandbox {
 
 // A form-encoded query string ("a=1&b=caf%C3%A9+com+leite"), decoded the way HTML forms and
 // the app's client encode it: "+" is a space, %XX are UTF-8 bytes.
-class QueryString {
+class SandboxQuery {
 public:
-    explicit QueryString(const QByteArray &raw);
+    explicit SandboxQuery(const QByteArray &raw);
 
     // The first value of the parameter, or nothing when it is absent. A key without "=" has
     // an empty value.

@@ -18,7 +18,7 @@ const QByteArray PublishedExample = "00020126580014br.gov.bcb.pix0136123e4567-e1
 
 } // namespace
 
-class BrCodeTest : public QObject {
+class TestBrCode : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void crcOfTheStandardCheckString()
@@ -207,5 +207,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(BrCodeTest)
-#include "BrCodeTest.moc"
+QTEST_GUILESS_MAIN(TestBrCode)
+#include "tst_BrCode.moc"

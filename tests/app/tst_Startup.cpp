@@ -8,6 +8,7 @@
 #include "server/UserApi.h"
 #include "ui/components/WindowsBar.h"
 
+#include "StreamCapture.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,6 @@
 #include <QTest>
 #include <QCoroTask>
 
-#include <unistd.h>
 
 namespace {
 // A free loopback port: listen on an ephemeral one, then let it go.
@@ -151,17 +151,10 @@ private Q_SLOTS:
         PlatformServices services;
         services.localServerPort = squatter.serverPort();
 
-        QTemporaryFile console;
-        QVERIFY(console.open());
-        std::fflush(stderr);
-        const int savedStderr = dup(STDERR_FILENO);
-        QVERIFY(dup2(console.handle(), STDERR_FILENO) >= 0);
+        StreamCapture console(stderr);
+        QVERIFY(console.isCapturing());
         std::unique_ptr<MyApp> app = std::make_unique<MyApp>(std::move(services));
-        std::fflush(stderr);
-        dup2(savedStderr, STDERR_FILENO);
-        ::close(savedStderr);
-        console.seek(0);
-        const QString printed = QString::fromLocal8Bit(console.readAll());
+        const QString printed = QString::fromLocal8Bit(console.finish());
 
         // The console says which facility failed and why.
         QVERIFY2(printed.contains(QStringLiteral("\"embedded payment server\"")), qPrintable(printed));
@@ -264,4 +257,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestStartup)
-#include "test_startup.moc"
+#include "tst_Startup.moc"

@@ -1,8 +1,8 @@
-#include "sandbox/QueryString.h"
+#include "sandbox/SandboxQuery.h"
 
 namespace sandbox {
 
-QueryString::QueryString(const QByteArray &raw)
+SandboxQuery::SandboxQuery(const QByteArray &raw)
 {
     for (const QByteArray &pair : raw.split('&')) {
         if (pair.isEmpty())
@@ -14,7 +14,7 @@ QueryString::QueryString(const QByteArray &raw)
     }
 }
 
-std::optional<QString> QueryString::value(const QString &key) const
+std::optional<QString> SandboxQuery::value(const QString &key) const
 {
     for (const auto &[k, v] : m_items) {
         if (k == key)
@@ -23,7 +23,7 @@ std::optional<QString> QueryString::value(const QString &key) const
     return std::nullopt;
 }
 
-QString QueryString::decodeComponent(QByteArray component)
+QString SandboxQuery::decodeComponent(QByteArray component)
 {
     // "+" first: a literal plus travels as %2B and must survive as "+".
     component.replace('+', ' ');
