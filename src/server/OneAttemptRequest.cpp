@@ -151,9 +151,9 @@ void OneAttemptRequest::abortAll()
 QCoro::Task<RawReply> OneAttemptRequest::send(Options options)
 {
     initialiseCurlOnce();
-    // Without extra authorities libcurl reads the system store itself.
-    const QByteArray caBundle =
-        options.extraCaCertificates.isEmpty() ? QByteArray() : TrustStore::pemBundleWith(options.extraCaCertificates);
+    // The same authorities Qt trusts (on Windows, the system's own store, which libcurl
+    // with OpenSSL would not read), plus the server's extra ones.
+    const QByteArray caBundle = TrustStore::pemBundleWith(options.extraCaCertificates);
     QFuture<RawReply> future = QtConcurrent::run(&requestThreads(), [options, caBundle] { return perform(options, caBundle); });
     co_return co_await future;
 }

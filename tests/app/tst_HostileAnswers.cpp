@@ -29,6 +29,7 @@
 #include "ui/components/FutureBuilderRespost.h"
 #include "ui/components/ShrinkLabel.h"
 #include "ui/components/TickSource.h"
+#include "ui/dialogs/AlertMessage.h"
 
 #include "AwaitTask.h"
 #include "TestEnvironment.h"
@@ -39,6 +40,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -204,7 +206,15 @@ class TestHostileAnswers : public QObject {
         const int escapedBefore = CatchingApplication::escaped;
         const int timeout = deadlineMs + (drawn.slow ? 5000 : 4000);
         const QString what = flow + QStringLiteral(": ") + drawn.description;
-        if (!waitUntil([&] { return settled() && quiet(); }, timeout)) {
+        QElapsedTimer took;
+        took.start();
+        const auto report = qScopeGuard([&] {
+            if (qEnvironmentVariableIsSet("TARVO_CAMPAIGN_VERBOSE"))
+                qInfo("%lld ms: %s", took.elapsed(), qPrintable(what));
+        });
+        // A window that froze past the time allowed has not settled either, even if it
+        // shows the right thing once it wakes up.
+        if (!waitUntil([&] { return settled() && quiet(); }, timeout) || took.elapsed() > timeout) {
             ++m_counts.unsettled;
             m_failures << QStringLiteral("never settled: ") + what;
         }
@@ -225,7 +235,10 @@ class TestHostileAnswers : public QObject {
             usable = alertOnTop() && ok && ok->isVisible() && ok->isEnabled();
             auto *title = top->findChild<ShrinkLabel *>(QStringLiteral("alertTitle"));
             const QString text = title ? title->text() : QString();
-            if (text.trimmed().isEmpty() || !expectedTitles(drawn.answer).contains(text)) {
+            QStringList expected = expectedTitles(drawn.answer);
+            for (QString &title : expected)
+                title = alertShownText(title);
+            if (text.trimmed().isEmpty() || !expected.contains(text)) {
                 ++m_counts.alertsWithoutText;
                 m_failures << QStringLiteral("alert titled '%1': ").arg(text) + what;
             }
@@ -415,6 +428,12 @@ private Q_SLOTS:
                                  : 20261216u;
         HostileAnswers answers(seed, deadlineMs, m_server->baseUrl().toString());
         for (int i = 0; i < total; ++i) {
+            QElapsedTimer round;
+            round.start();
+            const auto report = qScopeGuard([&] {
+                if (qEnvironmentVariableIsSet("TARVO_CAMPAIGN_VERBOSE"))
+                    qInfo("answer %d: %lld ms in all", i, round.elapsed());
+            });
             switch (i % 7) {
             case 0:
                 signInByHand(answers.draw(m_validLogin));

@@ -138,6 +138,18 @@ private Q_SLOTS:
         QCOMPARE(m_host->navigator()->routeStack().size(), 2);
     }
 
+    void hugeAlertTextIsCut()
+    {
+        // A whole page sent as a server message: shown cut, without freezing the window.
+        const QString page = QStringLiteral("<p>erro</p>").repeated(200000);
+        QStringList events;
+        awaitAlert(page, page, {}, &events);
+        const QString shown = QString(page.left(2000)) + QChar(0x2026);
+        QCOMPARE(find<ShrinkLabel>(*m_host, "alertTitle")->text(), shown);
+        QCOMPARE(find<ShrinkLabel>(*m_host, "alertSubtitle")->text(), shown);
+        QCOMPARE(alertShownText(QString(2000, QLatin1Char('a'))), QString(2000, QLatin1Char('a')));
+    }
+
     void longAlertScrollsInsideItsCardWithOkInView()
     {
         const QString message =

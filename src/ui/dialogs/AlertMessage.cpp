@@ -72,8 +72,16 @@ ShrinkLabel *wrappingLabel(const QString &text, const TextStyle &style, Qt::Alig
 }
 } // namespace
 
+QString alertShownText(const QString &text)
+{
+    return text.size() > alertTextLimit ? text.left(alertTextLimit) + QChar(0x2026) : text;
+}
+
 QCoro::Task<> alertMessage(QString title, std::optional<QString> subtitle, std::function<void()> function)
 {
+    title = alertShownText(title);
+    if (subtitle)
+        subtitle = alertShownText(*subtitle);
     Navigator *navigator = Navigator::global();
     if (!navigator)
         co_return;
