@@ -158,7 +158,18 @@ bool SandboxServer::start()
         return d->port != 0;
     // The certificate's validity follows the real time: TLS peers check it against their own clock.
     d->error.clear();
-    d->identity = CertificateMaker::make(QDateTime::currentDateTimeUtc());
+    if (!d->options.certificatePem.isEmpty()) {
+        const QSslCertificate certificate(d->options.certificatePem, QSsl::Pem);
+        QSslKey key(d->options.keyPem, QSsl::Ec, QSsl::Pem);
+        if (key.isNull())
+            key = QSslKey(d->options.keyPem, QSsl::Rsa, QSsl::Pem);
+        if (!certificate.isNull() && !key.isNull())
+            d->identity = CertificateMaker::Identity{certificate, key, d->options.certificatePem};
+        else
+            d->identity.reset();
+    } else {
+        d->identity = CertificateMaker::make(QDateTime::currentDateTimeUtc());
+    }
     if (!d->identity) {
         d->error = QStringLiteral("its TLS certificate could not be made");
         return false;

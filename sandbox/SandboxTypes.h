@@ -42,6 +42,10 @@ struct SandboxOptions {
     std::optional<int> autoPayAfterSeconds; // off unless set
     int generatedHistory = 0;               // >0: the first demo point of sale gets N generated charges
     std::function<QDateTime()> clock;       // injectable "now" (UTC); default current time
+    // A fixed TLS identity (PEM certificate and its private key) instead of one made at start,
+    // for a client built to trust that certificate (a build pointed at a standalone sandbox).
+    QByteArray certificatePem;
+    QByteArray keyPem;
 };
 
 } // namespace sandbox
