@@ -67,9 +67,9 @@ public:
         , store(options.autoPayAfterSeconds)
         , router(store, DemoData::staticFiles(), clock)
     {
+        // QR images are drawn when a charge's answer first needs them, not here: a large
+        // generated history would otherwise keep the server from answering for seconds.
         DemoData::seed(store, clock(), options.generatedHistory);
-        if (options.generatedHistory > 0)
-            store.prepareQrImages(); // so the first history request of a benchmark is not the slow one
     }
 
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);

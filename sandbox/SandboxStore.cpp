@@ -97,6 +97,9 @@ bool SandboxStore::hasAccessCode(const QString &accessCode) const
 
 std::optional<QJsonObject> SandboxStore::pointOfSaleJson(const QString &accessCode, const QDateTime &now)
 {
+    // Its transactions carry their QR images: draw the missing ones on all cores first, not
+    // one by one under the lock.
+    prepareQrImages(accessCode);
     QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_pointsOfSale.size(); ++i) {
         const PointOfSale &pos = m_pointsOfSale.at(i);
@@ -220,15 +223,31 @@ SandboxStore::PayResult SandboxStore::markPaid(qint64 id)
     return PayResult::Paid;
 }
 
-void SandboxStore::prepareQrImages()
+void SandboxStore::prepareQrImages(const QString &accessCode)
 {
     QList<QPair<qint64, QByteArray>> work;
     {
         QMutexLocker lock(&m_mutex);
-        for (const Charge &charge : std::as_const(m_charges)) {
+        auto note = [&work](const Charge &charge) {
             if (charge.qrBase64.isEmpty())
                 work.append({charge.id, charge.brCode});
+        };
+        if (accessCode.isNull()) {
+            for (const Charge &charge : std::as_const(m_charges))
+                note(charge);
+        } else {
+            for (int i = 0; i < m_pointsOfSale.size(); ++i) {
+                if (m_pointsOfSale.at(i).accessCode != accessCode)
+                    continue;
+                for (qint64 id : m_chargesOf.at(i))
+                    if (const auto found = m_charges.constFind(id); found != m_charges.constEnd())
+                        note(*found);
+            }
         }
+    }
+    if (work.size() < 2) {
+        // Not worth a thread: one or none is drawn when its answer needs it.
+        return;
     }
     QList<QByteArray> images(work.size());
     const int threads = qBound(1, QThread::idealThreadCount(), 8);

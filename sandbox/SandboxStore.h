@@ -92,8 +92,9 @@ public:
     PayResult markPaid(qint64 id);
 
     // Draws every missing QR image now, on all cores. A QR code takes over a millisecond, so a
-    // large generated history would otherwise make its first request take many seconds.
-    void prepareQrImages();
+    // large generated history would make its first request take many seconds drawn one by one.
+    // A non-null access code limits it to that point of sale's charges.
+    void prepareQrImages(const QString &accessCode = QString());
 
     QString linkFor(qint64 id) const;
     static QString dateText(const QDateTime &instant, DateForm form);
