@@ -1,8 +1,10 @@
 #include "server/ServerCall.h"
 
 #include "server/ErrorMessage.h"
+#include "server/ServerSettings.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +14,8 @@
 
 #include <QCoroNetworkReply>
 
+#include <algorithm>
+#include <future>
 #include <memory>
 
 namespace {
@@ -21,12 +25,71 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
+QList<QSslCertificate> readSystemCaCertificates()
+{
+#ifdef Q_OS_LINUX
+    // Qt reads every file of the system's certificate folders, and on Debian-like systems
+    // that is every authority twice: in the bundle and in a file of its own. Where a bundle
+    // exists it holds them all, so it alone is read.
+    for (const char *bundle : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt"}) {
+        QList<QSslCertificate> certificates = QSslCertificate::fromPath(
+            QString::fromLatin1(bundle), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        if (!certificates.isEmpty())
+            return certificates;
+    }
+#endif
+    return QSslConfiguration::systemCaCertificates();
+}
+
+// Parsing the system store takes a good fraction of a second on a slow machine: it is read
+// once, on a thread of its own from the moment preloadTrust() asks for it.
+std::shared_future<QList<QSslCertificate>> &systemCaLoad()
+{
+    static std::shared_future<QList<QSslCertificate>> load =
+        std::async(std::launch::async, readSystemCaCertificates).share();
+    return load;
+}
+
 const QList<QSslCertificate> &systemCaCertificates()
 {
-    // Read once: parsing the whole system store for every request would be wasted work.
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
+    return systemCaLoad().get();
 }
+
+// The body as JSON: any JSON value, not only an object or an array. None when it does not parse.
+std::optional<QJsonValue> jsonBody(const QByteArray &bytes)
+{
+    // An object or an array is parsed from the received bytes as they are: a large history
+    // is not copied into UTF-16 and back first. Malformed UTF-8 takes the path below, where
+    // it becomes U+FFFD as in any other text.
+    const qsizetype start = std::find_if(bytes.cbegin(), bytes.cend(),
+                                         [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; }) -
+                            bytes.cbegin();
+    if (start < bytes.size() && (bytes.at(start) == '{' || bytes.at(start) == '[')) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        if (error.error != QJsonParseError::IllegalUTF8String)
+            return std::nullopt;
+    }
+    // Wrapped in an array so that any JSON value parses, not only objects and arrays.
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray("[") + QString::fromUtf8(bytes).toUtf8() + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().first();
+}
+
+} // namespace
+
+void ServerCall::preloadTrust()
+{
+    if (!ServerSettings::current().extraCaCertificates.isEmpty())
+        systemCaLoad();
+}
+
+namespace {
 
 // True when the reply carries an HTTP answer we can judge by its status; false for
 // failures below HTTP (connection, TLS, redirects, an answer cut short or garbled), where
@@ -86,19 +149,17 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
 
     HttpAnswer answer;
     answer.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString text = QString::fromUtf8(reply->readAll()); // malformed bytes become U+FFFD
-    if (text.isEmpty())
+    const QByteArray bytes = reply->readAll();
+    if (bytes.isEmpty())
         co_return answer;
     if (!isJsonContentType(reply->rawHeader("Content-Type"))) {
-        answer.body = text;
+        answer.body = QString::fromUtf8(bytes); // malformed bytes become U+FFFD
         co_return answer;
     }
-    // Wrapped in an array so that any JSON value parses, not only objects and arrays.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+    std::optional<QJsonValue> body = jsonBody(bytes);
+    if (!body)
         co_return std::nullopt;
-    answer.body = document.array().first();
+    answer.body = std::move(*body);
     co_return answer;
 }
 

@@ -30,6 +30,11 @@ public:
     // getErrorMessage's text.
     static ResultMap resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body));
 
+    // Starts reading the system's certificate authorities on a thread of their own when the
+    // payment server needs extra ones (the list then has to name the system's too), so the
+    // first request does not wait for the whole read.
+    static void preloadTrust();
+
     // True for "application/json", "text/json" and any "…+json" type, parameters ignored.
     static bool isJsonContentType(const QByteArray &contentType);
 };
