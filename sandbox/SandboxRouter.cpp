@@ -118,10 +118,12 @@ HttpAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const
     const std::optional<QString> code = required(query, QStringLiteral("access_code"));
     if (!code)
         return HttpAnswer::message(422, MissingCode);
-    const std::optional<QJsonObject> body = m_store.pointOfSaleJson(*code, m_clock());
+    const std::optional<QByteArray> body = m_store.pointOfSaleJsonText(*code, m_clock());
     if (!body)
         return HttpAnswer::message(401, UnknownCode);
-    return HttpAnswer::json(200, *body);
+    HttpAnswer answer = HttpAnswer::json(200, {});
+    answer.body = *body;
+    return answer;
 }
 
 HttpAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const
