@@ -166,9 +166,9 @@ int main(int argc, char *argv[])
         kept = 0;
         for (const TransactionItem &item : std::as_const(all)) {
             const double price = item.value(QStringLiteral("price")).toDouble();
-            const qint64 at = QDateTime::fromString(item.value(QStringLiteral("created_at")).toString(),
-                                                    Qt::ISODateWithMs)
-                                  .toMSecsSinceEpoch();
+            const qint64 at =
+                QDateTime::fromString(item.value(QStringLiteral("created_at")).toString(), Qt::ISODateWithMs)
+                    .toMSecsSinceEpoch();
             kept += price >= 20.0 && price <= 150.0 && at >= from && at <= to;
         }
         loopMs << double(timer.nsecsElapsed()) / 1e6;

@@ -32,8 +32,8 @@ QList<QSslCertificate> readSystemCaCertificates()
     // that is every authority twice: in the bundle and in a file of its own. Where a bundle
     // exists it holds them all, so it alone is read.
     for (const char *bundle : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt"}) {
-        QList<QSslCertificate> certificates = QSslCertificate::fromPath(
-            QString::fromLatin1(bundle), QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        QList<QSslCertificate> certificates = QSslCertificate::fromPath(QString::fromLatin1(bundle), QSsl::Pem,
+                                                                        QSslCertificate::PatternSyntax::FixedString);
         if (!certificates.isEmpty())
             return certificates;
     }

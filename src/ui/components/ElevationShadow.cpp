@@ -36,7 +36,8 @@ void boxLine(const uchar *in, uchar *out, int count, qsizetype stride, int radiu
         sum += in[qsizetype(std::min(i, count - 1)) * stride];
     for (int x = 0; x < count; ++x) {
         out[qsizetype(x) * stride] = uchar((sum + width / 2) / width);
-        sum += in[qsizetype(std::min(x + radius + 1, count - 1)) * stride] - in[qsizetype(std::max(x - radius, 0)) * stride];
+        sum += in[qsizetype(std::min(x + radius + 1, count - 1)) * stride] -
+               in[qsizetype(std::max(x - radius, 0)) * stride];
     }
 }
 
