@@ -27,17 +27,17 @@ std::array<int, 3> boxesForGaussian(double sigma)
     return {0 < lowerCount ? lower : upper, 1 < lowerCount ? lower : upper, 2 < lowerCount ? lower : upper};
 }
 
-// One box blur of `radius` along a line of `count` values `stride` apart, edges clamped.
-void boxLine(const uchar *in, uchar *out, int count, qsizetype stride, int radius)
+// One box blur of `radius` over `count` values read from `in` (contiguous) and written to
+// `out` one `outStride` apart, edges clamped.
+void boxLine(const uchar *in, uchar *out, int count, qsizetype outStride, int radius)
 {
     const int width = 2 * radius + 1;
     int sum = (radius + 1) * in[0];
     for (int i = 1; i <= radius; ++i)
-        sum += in[qsizetype(std::min(i, count - 1)) * stride];
+        sum += in[std::min(i, count - 1)];
     for (int x = 0; x < count; ++x) {
-        out[qsizetype(x) * stride] = uchar((sum + width / 2) / width);
-        sum += in[qsizetype(std::min(x + radius + 1, count - 1)) * stride] -
-               in[qsizetype(std::max(x - radius, 0)) * stride];
+        out[qsizetype(x) * outStride] = uchar((sum + width / 2) / width);
+        sum += in[std::min(x + radius + 1, count - 1)] - in[std::max(x - radius, 0)];
     }
 }
 
