@@ -13,6 +13,8 @@
 #include "server/ServerSettings.h"
 #include "ui/theme/AppFonts.h"
 
+#include "BenchReport.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QJsonObject>
@@ -105,5 +107,7 @@ int main(int argc, char *argv[])
     std::printf("countdown running: %.3f s CPU (%.2f %% of one core), %d automatic checks\n", counting,
                 counting / seconds * 100.0, checks);
     std::printf("cost of the countdown: %.2f %% of one core (goal: at most 2 %%)\n", extra);
+    bench::report("countdown_pct", counting / seconds * 100.0);
+    bench::report("countdown_floor_pct", stopped / seconds * 100.0);
     return 0;
 }

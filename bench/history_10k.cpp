@@ -1,6 +1,10 @@
 // A large history: the time from the start of the fetch to the first painted rows, and the
-// time of one value and date filter over the whole list.
-// Usage: tarvo-bench-history [charges, default 10000] [filter runs, default 15]
+// time of one value and date filter over the whole list, each with its floor measured in the
+// same run: QJsonDocument::fromJson of the same answer bytes, and a plain loop over the same
+// items.
+// Usage: tarvo-bench-history [charges, default 10000] [filter runs, default 15] [server CA-FILE]
+// With a server (host:port of a standalone tarvo-sandbox --history N, trusted through
+// CA-FILE) no embedded sandbox is started.
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "payments/FilterController.h"
@@ -11,6 +15,14 @@
 #include "screens/history/PaymentsTab.h"
 #include "server/ServerSettings.h"
 #include "ui/theme/AppFonts.h"
+
+#include "BenchReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,14 +67,39 @@ int main(int argc, char *argv[])
     const int charges = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
 
-    sandbox::SandboxOptions options;
-    options.generatedHistory = charges;
-    sandbox::SandboxHost server(options);
-    if (!server.start()) {
-        std::fprintf(stderr, "the sandbox payment server did not start\n");
-        return 1;
+    std::unique_ptr<sandbox::SandboxHost> server;
+    QString caFile;
+    if (argc > 4) {
+        caFile = QString::fromLocal8Bit(argv[4]);
+        ServerSettings::setCurrent({QString::fromLocal8Bit(argv[3]), QSslCertificate::fromPath(caFile)});
+    } else {
+        sandbox::SandboxOptions options;
+        options.generatedHistory = charges;
+        server = std::make_unique<sandbox::SandboxHost>(options);
+        if (!server->start()) {
+            std::fprintf(stderr, "the sandbox payment server did not start\n");
+            return 1;
+        }
+        ServerSettings::setCurrent({server->address(), {server->certificate()}});
     }
-    ServerSettings::setCurrent({server.address(), {server.certificate()}});
+
+    // The answer's bytes, fetched bare (this also lets the server draw what it draws on first use).
+    const QUrl historyUrl(QStringLiteral("https://%1/api/get-point-of-sale?access_code=PADARIA123")
+                              .arg(ServerSettings::current().address));
+    QByteArray answerBytes;
+    {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(historyUrl);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(ServerSettings::current().extraCaCertificates);
+        request.setSslConfiguration(tls);
+        QNetworkReply *reply = manager.get(request);
+        QEventLoop wait;
+        QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+        wait.exec();
+        answerBytes = reply->readAll();
+        delete reply;
+    }
 
     QWidget window;
     window.resize(1280, 800);
@@ -108,11 +145,43 @@ int main(int argc, char *argv[])
                                             list);
         filterMs << double(timer.nsecsElapsed()) / 1e6;
     }
-    std::printf("platform %s, %d charges fetched\n", qPrintable(QGuiApplication::platformName()), int(all.size()));
-    std::printf("fetch start to first painted rows: %lld ms\n", watcher.at);
-    std::printf("fetch alone (request, parse, items): median %.0f ms of 3\n", median(fetchMs));
-    std::printf("one value + date filter: median %.2f ms (min %.2f, max %.2f) over %d runs\n", median(filterMs),
-                *std::min_element(filterMs.begin(), filterMs.end()),
-                *std::max_element(filterMs.begin(), filterMs.end()), runs);
+    // Floors: the parse of the same bytes, and a plain loop over the same items that reads
+    // the same two fields (Qt's own ISO date reader) and counts what the filter keeps.
+    QList<double> parseMs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QJsonDocument document = QJsonDocument::fromJson(answerBytes);
+        parseMs << double(timer.nsecsElapsed()) / 1e6;
+        if (document.object().value(QStringLiteral("transactions")).toArray().size() != all.size())
+            std::fprintf(stderr, "the bare fetch saw another history\n");
+    }
+    QList<double> loopMs;
+    qsizetype kept = 0;
+    for (int i = 0; i < runs; ++i) {
+        const qint64 from = QDateTime::currentDateTime().addDays(-90).toMSecsSinceEpoch();
+        const qint64 to = QDateTime::currentDateTime().toMSecsSinceEpoch();
+        QElapsedTimer timer;
+        timer.start();
+        kept = 0;
+        for (const TransactionItem &item : std::as_const(all)) {
+            const double price = item.value(QStringLiteral("price")).toDouble();
+            const qint64 at =
+                QDateTime::fromString(item.value(QStringLiteral("created_at")).toString(), Qt::ISODateWithMs)
+                    .toMSecsSinceEpoch();
+            kept += price >= 20.0 && price <= 150.0 && at >= from && at <= to;
+        }
+        loopMs << double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::fprintf(stderr, "platform %s, %d charges, %lld answer bytes, plain loop kept %lld\n",
+                 qPrintable(QGuiApplication::platformName()), int(all.size()), qint64(answerBytes.size()),
+                 qint64(kept));
+    bench::report("history_rows_ms", double(watcher.at));
+    bench::report("history_fetch_ms", median(fetchMs));
+    bench::report("history_floor_ms", median(parseMs));
+    for (double ms : filterMs)
+        bench::report("filter_ms", ms);
+    for (double ms : loopMs)
+        bench::report("filter_floor_ms", ms);
     return 0;
 }

@@ -118,10 +118,12 @@ SandboxAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const
     const std::optional<QString> code = required(query, QStringLiteral("access_code"));
     if (!code)
         return SandboxAnswer::message(422, MissingCode);
-    const std::optional<QJsonObject> body = m_store.pointOfSaleJson(*code, m_clock());
+    const std::optional<QByteArray> body = m_store.pointOfSaleJsonText(*code, m_clock());
     if (!body)
         return SandboxAnswer::message(401, UnknownCode);
-    return SandboxAnswer::json(200, *body);
+    SandboxAnswer answer = SandboxAnswer::json(200, {});
+    answer.body = *body;
+    return answer;
 }
 
 SandboxAnswer SandboxRouter::createCharge(const QByteArray &rawQuery) const

@@ -69,9 +69,9 @@ public:
         , store(options.autoPayAfterSeconds)
         , router(store, DemoData::staticFiles(), clock)
     {
+        // QR images are drawn when a charge's answer first needs them, not here: a large
+        // generated history would otherwise keep the server from answering for seconds.
         DemoData::seed(store, clock(), options.generatedHistory);
-        if (options.generatedHistory > 0)
-            store.prepareQrImages(); // so the first history request of a benchmark is not the slow one
     }
 
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
@@ -166,7 +166,20 @@ bool SandboxServer::start()
         return d->port != 0;
     // The certificate's validity follows the real time: TLS peers check it against their own clock.
     d->error.clear();
-    d->identity = d->options.identity ? d->options.identity : CertificateMaker::make(QDateTime::currentDateTimeUtc());
+    if (d->options.identity) {
+        d->identity = d->options.identity;
+    } else if (!d->options.certificatePem.isEmpty()) {
+        const QSslCertificate certificate(d->options.certificatePem, QSsl::Pem);
+        QSslKey key(d->options.keyPem, QSsl::Ec, QSsl::Pem);
+        if (key.isNull())
+            key = QSslKey(d->options.keyPem, QSsl::Rsa, QSsl::Pem);
+        if (!certificate.isNull() && !key.isNull())
+            d->identity = CertificateMaker::Identity{certificate, key, d->options.certificatePem, d->options.keyPem};
+        else
+            d->identity.reset();
+    } else {
+        d->identity = CertificateMaker::make(QDateTime::currentDateTimeUtc());
+    }
     if (!d->identity) {
         d->error = QStringLiteral("its TLS certificate could not be made");
         return false;

@@ -3,6 +3,7 @@
 #include "sandbox/BrCode.h"
 #include "sandbox/QrImage.h"
 
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -46,6 +47,8 @@ void SandboxStore::setBaseUrl(const QUrl &baseUrl)
 {
     QMutexLocker lock(&m_mutex);
     m_baseUrl = baseUrl;
+    for (Charge &charge : m_charges)
+        charge.itemJson.clear(); // their links change
 }
 
 QUrl SandboxStore::baseUrl() const
@@ -95,27 +98,36 @@ bool SandboxStore::hasAccessCode(const QString &accessCode) const
     return false;
 }
 
+QJsonObject SandboxStore::pointOfSaleHeaderLocked(const PointOfSale &pos) const
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("point_of_sales_name"), pos.name);
+    body.insert(QStringLiteral("fantasy_name"), pos.fantasyName);
+    switch (pos.logo.kind) {
+    case LogoRef::Kind::Served:
+        body.insert(QStringLiteral("customer_logo"), m_baseUrl.resolved(QUrl(pos.logo.text)).toString());
+        break;
+    case LogoRef::Kind::Literal:
+        body.insert(QStringLiteral("customer_logo"), pos.logo.text);
+        break;
+    case LogoRef::Kind::Null:
+        body.insert(QStringLiteral("customer_logo"), QJsonValue::Null);
+        break;
+    }
+    return body;
+}
+
 std::optional<QJsonObject> SandboxStore::pointOfSaleJson(const QString &accessCode, const QDateTime &now)
 {
+    // Its transactions carry their QR images: draw the missing ones on all cores first, not
+    // one by one under the lock.
+    prepareQrImages(accessCode);
     QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_pointsOfSale.size(); ++i) {
         const PointOfSale &pos = m_pointsOfSale.at(i);
         if (pos.accessCode != accessCode)
             continue;
-        QJsonObject body;
-        body.insert(QStringLiteral("point_of_sales_name"), pos.name);
-        body.insert(QStringLiteral("fantasy_name"), pos.fantasyName);
-        switch (pos.logo.kind) {
-        case LogoRef::Kind::Served:
-            body.insert(QStringLiteral("customer_logo"), m_baseUrl.resolved(QUrl(pos.logo.text)).toString());
-            break;
-        case LogoRef::Kind::Literal:
-            body.insert(QStringLiteral("customer_logo"), pos.logo.text);
-            break;
-        case LogoRef::Kind::Null:
-            body.insert(QStringLiteral("customer_logo"), QJsonValue::Null);
-            break;
-        }
+        QJsonObject body = pointOfSaleHeaderLocked(pos);
         QJsonArray transactions;
         for (qint64 id : m_chargesOf.at(i))
             transactions.append(transactionLocked(m_charges[id], now));
@@ -123,6 +135,46 @@ std::optional<QJsonObject> SandboxStore::pointOfSaleJson(const QString &accessCo
         return body;
     }
     return std::nullopt;
+}
+
+std::optional<QByteArray> SandboxStore::pointOfSaleJsonText(const QString &accessCode, const QDateTime &now)
+{
+    prepareQrImages(accessCode);
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < m_pointsOfSale.size(); ++i) {
+        const PointOfSale &pos = m_pointsOfSale.at(i);
+        if (pos.accessCode != accessCode)
+            continue;
+        // Keys are written in sorted order, and "transactions" sorts after every header key:
+        // the list goes where the header's closing brace was.
+        QByteArray text = QJsonDocument(pointOfSaleHeaderLocked(pos)).toJson(QJsonDocument::Compact);
+        text.chop(1);
+        qsizetype size = text.size() + 20;
+        for (qint64 id : m_chargesOf.at(i))
+            size += transactionJsonLocked(m_charges[id], now).size() + 1;
+        text.reserve(size);
+        text += text.size() > 1 ? ",\"transactions\":[" : "\"transactions\":[";
+        bool first = true;
+        for (qint64 id : m_chargesOf.at(i)) {
+            if (!first)
+                text += ',';
+            first = false;
+            text += m_charges[id].itemJson;
+        }
+        text += "]}";
+        return text;
+    }
+    return std::nullopt;
+}
+
+const QByteArray &SandboxStore::transactionJsonLocked(Charge &charge, const QDateTime &now)
+{
+    settleLocked(charge, now);
+    if (charge.itemJson.isEmpty() || charge.itemStatus != charge.seed.status) {
+        charge.itemJson = QJsonDocument(transactionLocked(charge, now)).toJson(QJsonDocument::Compact);
+        charge.itemStatus = charge.seed.status;
+    }
+    return charge.itemJson;
 }
 
 SandboxStore::CreateResult SandboxStore::createCharge(const QString &accessCode, qint64 centavos, const QDateTime &now)
@@ -220,15 +272,31 @@ SandboxStore::PayResult SandboxStore::markPaid(qint64 id)
     return PayResult::Paid;
 }
 
-void SandboxStore::prepareQrImages()
+void SandboxStore::prepareQrImages(const QString &accessCode)
 {
     QList<QPair<qint64, QByteArray>> work;
     {
         QMutexLocker lock(&m_mutex);
-        for (const Charge &charge : std::as_const(m_charges)) {
+        auto note = [&work](const Charge &charge) {
             if (charge.qrBase64.isEmpty())
                 work.append({charge.id, charge.brCode});
+        };
+        if (accessCode.isNull()) {
+            for (const Charge &charge : std::as_const(m_charges))
+                note(charge);
+        } else {
+            for (int i = 0; i < m_pointsOfSale.size(); ++i) {
+                if (m_pointsOfSale.at(i).accessCode != accessCode)
+                    continue;
+                for (qint64 id : m_chargesOf.at(i))
+                    if (const auto found = m_charges.constFind(id); found != m_charges.constEnd())
+                        note(*found);
+            }
         }
+    }
+    if (work.size() < 2) {
+        // Not worth a thread: one or none is drawn when its answer needs it.
+        return;
     }
     QList<QByteArray> images(work.size());
     const int threads = qBound(1, QThread::idealThreadCount(), 8);

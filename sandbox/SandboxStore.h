@@ -84,6 +84,10 @@ public:
     bool hasAccessCode(const QString &accessCode) const;
     // The "get-point-of-sale" answer body, or nothing for an unknown code.
     std::optional<QJsonObject> pointOfSaleJson(const QString &accessCode, const QDateTime &now);
+    // The same body as compact JSON text, the same bytes QJsonDocument writes. Each charge's
+    // item is written once and again only when its status changes: a history of thousands
+    // of charges is then answered without building and writing them all anew.
+    std::optional<QByteArray> pointOfSaleJsonText(const QString &accessCode, const QDateTime &now);
     CreateResult createCharge(const QString &accessCode, qint64 centavos, const QDateTime &now);
     // The charge's "payment_id", "qr_code_base64" and "link_payment" (the creation answer).
     std::optional<QJsonObject> creationJson(qint64 id);
@@ -92,8 +96,9 @@ public:
     PayResult markPaid(qint64 id);
 
     // Draws every missing QR image now, on all cores. A QR code takes over a millisecond, so a
-    // large generated history would otherwise make its first request take many seconds.
-    void prepareQrImages();
+    // large generated history would make its first request take many seconds drawn one by one.
+    // A non-null access code limits it to that point of sale's charges.
+    void prepareQrImages(const QString &accessCode = QString());
 
     QString linkFor(qint64 id) const;
     static QString dateText(const QDateTime &instant, DateForm form);
@@ -107,12 +112,17 @@ private:
         bool autoPay = false; // created through the API, so the auto-pay delay applies
         QByteArray brCode;
         QByteArray qrBase64; // made on first use: a large history would otherwise take long to seed
+        // The transaction item as compact JSON, and the status it was written with.
+        QByteArray itemJson;
+        ChargeStatus itemStatus = ChargeStatus::Pending;
     };
 
     Charge *findLocked(qint64 id);
     void settleLocked(Charge &charge, const QDateTime &now);
     const QByteArray &qrLocked(Charge &charge);
     QJsonObject transactionLocked(Charge &charge, const QDateTime &now);
+    const QByteArray &transactionJsonLocked(Charge &charge, const QDateTime &now);
+    QJsonObject pointOfSaleHeaderLocked(const PointOfSale &pos) const;
     QString linkLocked(qint64 id) const;
     QByteArray brCodeLocked(const PointOfSale &pointOfSale, qint64 id, qint64 centavos) const;
 

@@ -48,6 +48,10 @@ struct SandboxOptions {
     std::function<QDateTime()> clock;       // injectable "now" (UTC); default current time
     // The TLS identity served; none: a fresh self-signed one for 127.0.0.1 and localhost.
     std::optional<CertificateMaker::Identity> identity;
+    // A fixed TLS identity (PEM certificate and its private key) instead of one made at start,
+    // for a client built to trust that certificate (a build pointed at a standalone sandbox).
+    QByteArray certificatePem;
+    QByteArray keyPem;
 };
 
 } // namespace sandbox

@@ -41,7 +41,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption historyOption(QStringLiteral("history"),
                                            QStringLiteral("Give the first demo point of sale N generated charges."),
                                            QStringLiteral("N"));
-    parser.addOptions({portOption, certOption, autoPayOption, historyOption});
+    const QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
+                                           QStringLiteral("Serve this PEM certificate (with --tls-key) instead of a "
+                                                          "fresh one."),
+                                           QStringLiteral("FILE"));
+    const QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
+                                          QStringLiteral("Private key (PEM) of the --tls-cert certificate."),
+                                          QStringLiteral("FILE"));
+    parser.addOptions({portOption, certOption, autoPayOption, historyOption, tlsCertOption, tlsKeyOption});
     parser.process(app);
 
     sandbox::SandboxOptions options;
@@ -68,6 +75,21 @@ int main(int argc, char *argv[])
             return 2;
         }
         options.generatedHistory = int(*count);
+    }
+
+    if (parser.isSet(tlsCertOption) != parser.isSet(tlsKeyOption)) {
+        err << "tarvo-sandbox: --tls-cert and --tls-key go together\n";
+        return 2;
+    }
+    if (parser.isSet(tlsCertOption)) {
+        QFile cert(parser.value(tlsCertOption));
+        QFile key(parser.value(tlsKeyOption));
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+            err << "tarvo-sandbox: could not read the TLS certificate or key\n";
+            return 2;
+        }
+        options.certificatePem = cert.readAll();
+        options.keyPem = key.readAll();
     }
 
     sandbox::SandboxServer server(options);

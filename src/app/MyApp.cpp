@@ -15,6 +15,7 @@
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxHost.h"
+#include "server/ServerCall.h"
 #include "server/ServerSettings.h"
 #include "ui/components/NoticeBanner.h"
 #include "ui/theme/AppFonts.h"
@@ -68,6 +69,8 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
             m_sandbox = EmbeddedSandbox::startIfNeeded(m_services.localServerPort);
         }))
         m_services.localServerFailed = true;
+    // A server signed by an authority of its own: the system's list is read meanwhile.
+    ServerCall::preloadTrust();
     completeServices();
     m_windowControl = std::make_unique<QtWindowControl>(m_window.get());
     m_navigator = new Navigator(m_window.get(), &m_user, this);

@@ -5,11 +5,164 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <optional>
+
 namespace {
 
 [[noreturn]] void notADateTime(const QString &text)
 {
     throw DataError(QStringLiteral("\"%1\" não é uma data e hora").arg(text));
+}
+
+// The fields of a date-time as written, before any check of their ranges.
+struct Fields {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    bool hasZone = false;
+    int offsetHours = 0, offsetMinutes = 0;
+    bool negative = false;
+};
+
+// A forward reader over ASCII text; every step either consumes what it wants or nothing.
+class Cursor {
+public:
+    explicit Cursor(QStringView text)
+        : m_text(text)
+    {
+    }
+    [[nodiscard]] bool atEnd() const { return m_at == m_text.size(); }
+    [[nodiscard]] char16_t peek() const { return atEnd() ? u'\0' : m_text.at(m_at).unicode(); }
+    [[nodiscard]] bool peekDigit() const { return isDigit(peek()); }
+    bool take(char16_t c)
+    {
+        if (atEnd() || peek() != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    // Exactly `count` digits, or nothing consumed.
+    std::optional<int> digits(int count)
+    {
+        if (m_at + count > m_text.size())
+            return std::nullopt;
+        int value = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = m_text.at(m_at + i).unicode();
+            if (!isDigit(c))
+                return std::nullopt;
+            value = value * 10 + (c - u'0');
+        }
+        m_at += count;
+        return value;
+    }
+    // One or more digits, kept to the millisecond as the leading three (padded with zeros).
+    std::optional<int> fraction()
+    {
+        if (!peekDigit())
+            return std::nullopt;
+        int value = 0;
+        int kept = 0;
+        while (peekDigit()) {
+            if (kept < 3) {
+                value = value * 10 + (peek() - u'0');
+                ++kept;
+            }
+            ++m_at;
+        }
+        for (; kept < 3; ++kept)
+            value *= 10;
+        return value;
+    }
+    void skipSpaces()
+    {
+        while (!atEnd() && isSpace(peek()))
+            ++m_at;
+    }
+
+private:
+    static bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+    static bool isSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+// The grammar, read left to right: each optional part is taken whenever it can be, since
+// the text that a skipped part leaves behind could never match what follows it.
+std::optional<Fields> readFields(QStringView text)
+{
+    Fields f;
+    Cursor in(text);
+    const auto year = in.digits(4);
+    if (!year)
+        return std::nullopt;
+    const bool dateDashes = in.take(u'-');
+    const auto month = in.digits(2);
+    if (!month || (dateDashes && !in.take(u'-')))
+        return std::nullopt;
+    const auto day = in.digits(2);
+    if (!day)
+        return std::nullopt;
+    f.year = *year;
+    f.month = *month;
+    f.day = *day;
+    if (in.atEnd())
+        return f;
+
+    if (!in.take(u'T') && !in.take(u't') && !in.take(u' '))
+        return std::nullopt;
+    const auto hour = in.digits(2);
+    if (!hour)
+        return std::nullopt;
+    f.hour = *hour;
+    const bool timeColons = in.take(u':');
+    if (const auto minute = in.digits(2)) {
+        f.minute = *minute;
+        if (!timeColons || in.take(u':')) {
+            if (const auto second = in.digits(2)) {
+                f.second = *second;
+                if (in.take(u'.') || in.take(u',')) {
+                    const auto fraction = in.fraction();
+                    if (!fraction)
+                        return std::nullopt;
+                    f.millisecond = *fraction;
+                }
+            } else if (timeColons) {
+                return std::nullopt; // a colon after the minutes with no seconds
+            }
+        }
+    } else if (timeColons) {
+        return std::nullopt; // a colon after the hour with no minutes
+    }
+
+    in.skipSpaces();
+    if (in.take(u'Z') || in.take(u'z')) {
+        f.hasZone = true;
+    } else if (in.peek() == u'+' || in.peek() == u'-') {
+        f.negative = in.take(u'-');
+        if (!f.negative)
+            in.take(u'+');
+        const auto offsetHours = in.digits(2);
+        if (!offsetHours)
+            return std::nullopt;
+        f.hasZone = true;
+        f.offsetHours = *offsetHours;
+        const bool offsetColon = in.take(u':');
+        if (const auto offsetMinutes = in.digits(2))
+            f.offsetMinutes = *offsetMinutes;
+        else if (offsetColon)
+            return std::nullopt;
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+    return f;
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 int number(const QRegularExpressionMatch &match, const QString &name, int fallback = 0)
@@ -18,44 +171,59 @@ int number(const QRegularExpressionMatch &match, const QString &name, int fallba
     return captured.isEmpty() ? fallback : captured.toInt();
 }
 
-} // namespace
-
-QDateTime IsoDateTime::parse(const QString &text)
+// The same grammar as a regular expression: the reference for text outside ASCII, where
+// "digit" and "space" take their Unicode meanings. Only such text ever comes here.
+std::optional<Fields> readFieldsUnicode(const QString &trimmed)
 {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(?<year>\d{4})(?<dsep>-?)(?<month>\d{2})\k<dsep>(?<day>\d{2}))"
         R"((?:[Tt ](?<hour>\d{2})(?:(?<tsep>:?)(?<minute>\d{2})(?:\k<tsep>(?<second>\d{2})(?:[.,](?<fraction>\d+))?)?)?)"
         R"(\s*(?:(?<utc>[Zz])|(?<sign>[+-])(?<offh>\d{2})(?::?(?<offm>\d{2}))?)?)?$)"));
-    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    const QRegularExpressionMatch match = pattern.match(trimmed);
     if (!match.hasMatch())
-        notADateTime(text);
-
-    const QDate date(number(match, QStringLiteral("year")), number(match, QStringLiteral("month")),
-                     number(match, QStringLiteral("day")));
-    int millisecond = 0;
+        return std::nullopt;
+    Fields f;
+    f.year = number(match, QStringLiteral("year"));
+    f.month = number(match, QStringLiteral("month"));
+    f.day = number(match, QStringLiteral("day"));
+    f.hour = number(match, QStringLiteral("hour"));
+    f.minute = number(match, QStringLiteral("minute"));
+    f.second = number(match, QStringLiteral("second"));
     const QString fraction = match.captured(QStringLiteral("fraction"));
     if (!fraction.isEmpty())
-        millisecond = (fraction + QStringLiteral("00")).left(3).toInt();
-    const QTime time(number(match, QStringLiteral("hour")), number(match, QStringLiteral("minute")),
-                     number(match, QStringLiteral("second")), millisecond);
-    if (!date.isValid() || !time.isValid())
+        f.millisecond = (fraction + QStringLiteral("00")).left(3).toInt();
+    const bool utc = !match.captured(QStringLiteral("utc")).isEmpty();
+    const QString sign = match.captured(QStringLiteral("sign"));
+    f.hasZone = utc || !sign.isEmpty();
+    f.negative = sign == QLatin1String("-");
+    f.offsetHours = number(match, QStringLiteral("offh"));
+    f.offsetMinutes = number(match, QStringLiteral("offm"));
+    return f;
+}
+
+} // namespace
+
+QDateTime IsoDateTime::parse(const QString &text)
+{
+    // Read by hand: a filter over a long history parses thousands of these per keystroke,
+    // and the regular expression (kept for non-ASCII text) took most of that time.
+    const QString trimmed = text.trimmed();
+    const std::optional<Fields> fields = isAscii(trimmed) ? readFields(trimmed) : readFieldsUnicode(trimmed);
+    if (!fields)
         notADateTime(text);
 
-    const bool hasZone =
-        !match.captured(QStringLiteral("utc")).isEmpty() || !match.captured(QStringLiteral("sign")).isEmpty();
-    if (!hasZone)
+    const QDate date(fields->year, fields->month, fields->day);
+    const QTime time(fields->hour, fields->minute, fields->second, fields->millisecond);
+    if (!date.isValid() || !time.isValid())
+        notADateTime(text);
+    if (!fields->hasZone)
         return QDateTime(date, time, Qt::LocalTime);
 
-    int offsetSeconds = 0;
-    if (!match.captured(QStringLiteral("sign")).isEmpty()) {
-        const int hours = number(match, QStringLiteral("offh"));
-        const int minutes = number(match, QStringLiteral("offm"));
-        if (hours > 23 || minutes > 59)
-            notADateTime(text);
-        offsetSeconds = (hours * 60 + minutes) * 60;
-        if (match.captured(QStringLiteral("sign")) == QLatin1String("-"))
-            offsetSeconds = -offsetSeconds;
-    }
+    if (fields->offsetHours > 23 || fields->offsetMinutes > 59)
+        notADateTime(text);
+    int offsetSeconds = (fields->offsetHours * 60 + fields->offsetMinutes) * 60;
+    if (fields->negative)
+        offsetSeconds = -offsetSeconds;
     // The instant of the written wall time at that offset, expressed in UTC.
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
 }

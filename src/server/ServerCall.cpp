@@ -2,10 +2,12 @@
 
 #include "server/ErrorMessage.h"
 #include "server/OneAttemptRequest.h"
+#include "server/ServerSettings.h"
 #include "server/TrustStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +15,7 @@
 
 #include <QCoroNetworkReply>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -32,6 +35,32 @@ struct InFlight {
     InFlight(const InFlight &) = delete;
     InFlight &operator=(const InFlight &) = delete;
 };
+
+// The body as JSON: any JSON value, not only an object or an array. None when it does not parse.
+std::optional<QJsonValue> jsonBody(const QByteArray &bytes)
+{
+    // An object or an array is parsed from the received bytes as they are: a large history
+    // is not copied into UTF-16 and back first. Malformed UTF-8 takes the path below, where
+    // it becomes U+FFFD as in any other text.
+    const qsizetype start = std::find_if(bytes.cbegin(), bytes.cend(),
+                                         [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; }) -
+                            bytes.cbegin();
+    if (start < bytes.size() && (bytes.at(start) == '{' || bytes.at(start) == '[')) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        if (error.error != QJsonParseError::IllegalUTF8String)
+            return std::nullopt;
+    }
+    // Wrapped in an array so that any JSON value parses, not only objects and arrays.
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray("[") + QString::fromUtf8(bytes).toUtf8() + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().first();
+}
 
 // True when the reply carries an HTTP answer we can judge by its status; false for
 // failures below HTTP (connection, TLS, redirects, an answer cut short or garbled), where
@@ -131,13 +160,17 @@ std::optional<HttpAnswer> ServerCall::decode(const RawReply &raw)
         answer.body = text;
         return answer;
     }
-    // Wrapped in an array so that any JSON value parses, not only objects and arrays.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+    const std::optional<QJsonValue> body = jsonBody(raw.body);
+    if (!body)
         return std::nullopt;
-    answer.body = document.array().first();
+    answer.body = *body;
     return answer;
+}
+
+void ServerCall::preloadTrust()
+{
+    if (!ServerSettings::current().extraCaCertificates.isEmpty())
+        TrustStore::preload();
 }
 
 int ServerCall::requestsInFlight()

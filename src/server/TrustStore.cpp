@@ -3,11 +3,42 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <future>
+
+namespace {
+QList<QSslCertificate> readSystemCertificates()
+{
+#ifdef Q_OS_LINUX
+    // Qt reads every file of the system's certificate folders, and on Debian-like systems
+    // that is every authority twice: in the bundle and in a file of its own. Where a bundle
+    // exists it holds them all, so it alone is read.
+    for (const char *bundle : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt"}) {
+        QList<QSslCertificate> certificates = QSslCertificate::fromPath(QString::fromLatin1(bundle), QSsl::Pem,
+                                                                        QSslCertificate::PatternSyntax::FixedString);
+        if (!certificates.isEmpty())
+            return certificates;
+    }
+#endif
+    return QSslConfiguration::systemCaCertificates();
+}
+
+// Parsing the system store takes a good fraction of a second on a slow machine: it is read
+// once, on a thread of its own from the moment it is first asked for.
+std::shared_future<QList<QSslCertificate>> &systemLoad()
+{
+    static std::shared_future<QList<QSslCertificate>> load = std::async(std::launch::async, readSystemCertificates).share();
+    return load;
+}
+} // namespace
+
 const QList<QSslCertificate> &TrustStore::systemCertificates()
 {
-    // Parsing the whole system store for every request would be wasted work.
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
+    return systemLoad().get();
+}
+
+void TrustStore::preload()
+{
+    systemLoad();
 }
 
 QSslConfiguration TrustStore::configurationWith(const QList<QSslCertificate> &extra)

@@ -1,7 +1,9 @@
 #include "model/DataError.h"
+#include "model/IsoDateTime.h"
 #include "model/Payment.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVariant>
 
@@ -14,6 +16,33 @@ QJsonObject json(const char *text)
     if (error.error != QJsonParseError::NoError)
         qFatal("bad test JSON: %s", text);
     return document.object();
+}
+
+// The accepted date-time grammar written as one regular expression, with the fields read the
+// way the parser reads them; the parser must agree with it on every text, accepted or not.
+std::optional<QDateTime> referenceDateTime(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(?<year>\d{4})(?<dsep>-?)(?<month>\d{2})\k<dsep>(?<day>\d{2}))"
+        R"((?:[Tt ](?<hour>\d{2})(?:(?<tsep>:?)(?<minute>\d{2})(?:\k<tsep>(?<second>\d{2})(?:[.,](?<fraction>\d+))?)?)?)"
+        R"(\s*(?:(?<utc>[Zz])|(?<sign>[+-])(?<offh>\d{2})(?::?(?<offm>\d{2}))?)?)?$)"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    auto field = [&m](const char *name) { return m.captured(QLatin1String(name)).toInt(); };
+    const QString fraction = m.captured(QStringLiteral("fraction"));
+    const QDate date(field("year"), field("month"), field("day"));
+    const QTime time(field("hour"), field("minute"), field("second"),
+                     fraction.isEmpty() ? 0 : (fraction + QStringLiteral("00")).left(3).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QString sign = m.captured(QStringLiteral("sign"));
+    if (m.captured(QStringLiteral("utc")).isEmpty() && sign.isEmpty())
+        return QDateTime(date, time, Qt::LocalTime);
+    if (field("offh") > 23 || field("offm") > 59)
+        return std::nullopt;
+    const int offset = (field("offh") * 60 + field("offm")) * 60;
+    return QDateTime(date, time, Qt::UTC).addSecs(sign == QLatin1String("-") ? offset : -offset);
 }
 
 } // namespace
@@ -30,6 +59,8 @@ private Q_SLOTS:
     void price();
     void createdAt_data();
     void createdAt();
+    void dateTimeGrammar_data();
+    void dateTimeGrammar();
     void wrongTypesThrow_data();
     void wrongTypesThrow();
     void travelsInAVariant();
@@ -148,6 +179,76 @@ void TestPayment::createdAt()
     QCOMPARE(*parsed, expected);
     // Same instant is not enough: UTC stays UTC and local stays local.
     QCOMPARE(parsed->timeSpec(), expected.timeSpec());
+}
+
+void TestPayment::dateTimeGrammar_data()
+{
+    QTest::addColumn<QString>("text");
+    const char16_t *texts[] = {
+        // accepted
+        u"2023-05-04T13",
+        u"2023-05-04t13:20",
+        u"20230504 1320",
+        u"20230504T132000,5",
+        u"2023-05-04T13:20:00 Z",
+        u"2023-05-04T13:20:00\t-03",
+        u"  2023-05-04T13:20Z \n",
+        u"2023-05-04T13:20:00.1234567+05:30",
+        u"2023-05-04T13Z",
+        u"2023-05-04T13-0130",
+        u"2024-02-29",
+        u"2023-12-31T23:59:59.999z",
+        u"2023-05-04T13:20:00+23:59",
+        u"2023-05-04T13:20:00\u00A0Z",
+        // refused
+        u"2023-0504",
+        u"202305-04",
+        u"2023-05-04T13:2000",
+        u"2023-05-04T1320:00",
+        u"2023-05-04T13:20:",
+        u"2023-05-04T13:20:00.",
+        u"2023-05-04T13:20:00+03:",
+        u"2023-05-04T13:20:00+033",
+        u"2023-05-04T13:20:00+24:00",
+        u"2023-05-04T13:20:00+03:60",
+        u"2023-05-04Z",
+        u"2023-05-04 Z",
+        u"2023-05-04T",
+        u"2023-05-04T1",
+        u"2023-05-04T13:20:60",
+        u"2023-05-04T24:00",
+        u"0000-01-01",
+        u"2023-02-29",
+        u"2023-05-04T13:20:00ZZ",
+        u"2023-05-04X13:20",
+        u"2023-05-04T13:20:00 +03:00 x",
+        u"2023-05-04T13:20:00+03:00:00",
+        u"2023-05-04T13:20+",
+        u"\uFF12\uFF10\uFF12\uFF13-05-04",
+        u"2023-05-04T13:2\u0661",
+        u"",
+        u"  ",
+    };
+    int row = 0;
+    for (const char16_t *text : texts)
+        QTest::addRow("%d: \"%s\"", ++row, QString::fromUtf16(text).toUtf8().constData()) << QString::fromUtf16(text);
+}
+
+void TestPayment::dateTimeGrammar()
+{
+    QFETCH(QString, text);
+    const std::optional<QDateTime> expected = referenceDateTime(text);
+    std::optional<QDateTime> parsed;
+    try {
+        parsed = IsoDateTime::parse(text);
+    } catch (const DataError &) {
+        parsed.reset();
+    }
+    QCOMPARE(parsed.has_value(), expected.has_value());
+    if (expected) {
+        QCOMPARE(*parsed, *expected);
+        QCOMPARE(parsed->timeSpec(), expected->timeSpec());
+    }
 }
 
 void TestPayment::wrongTypesThrow_data()

@@ -4,6 +4,8 @@
 #include "sandbox/BrCode.h"
 #include "sandbox/QrImage.h"
 #include "sandbox/SandboxQuery.h"
+#include "sandbox/DemoData.h"
+#include "sandbox/SandboxStore.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -348,6 +350,31 @@ private Q_SLOTS:
         QCOMPARE(transactions.size(), 250);
         // The other points of sale keep their usual data.
         QVERIFY(transactionsOf(get("/api/get-point-of-sale?access_code=" + formEncode(Mercado))).isEmpty());
+    }
+
+    void pointOfSaleTextIsTheObjectWritten()
+    {
+        // The answer is assembled from items written once; it must stay the object's own bytes,
+        // also after a charge changes status (paid at once, paid by the clock, canceled).
+        const QDateTime start(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
+        SandboxStore store(30);
+        DemoData::seed(store, start, 40);
+        store.setBaseUrl(QUrl(QStringLiteral("https://127.0.0.1:1")));
+        const qint64 paidNow = store.createCharge(Padaria, 1250, start).id;
+        store.createCharge(Padaria, 990, start); // paid by the clock below
+        auto check = [&store](const QDateTime &now) {
+            for (const auto &[code, description] : SandboxServer::demoAccessCodes()) {
+                const std::optional<QByteArray> text = store.pointOfSaleJsonText(code, now);
+                const std::optional<QJsonObject> object = store.pointOfSaleJson(code, now);
+                QVERIFY2(text && object, qPrintable(code));
+                QCOMPARE(*text, QJsonDocument(*object).toJson(QJsonDocument::Compact));
+            }
+        };
+        check(start);
+        QCOMPARE(store.markPaid(paidNow), SandboxStore::PayResult::Paid);
+        check(start);
+        check(start.addSecs(31));
+        QVERIFY(!store.pointOfSaleJsonText(QStringLiteral("NINGUEM"), start));
     }
 
     void createChargeAndPayIt()

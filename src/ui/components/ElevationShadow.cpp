@@ -8,43 +8,65 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace {
-// Gaussian blur of an 8-bit alpha image in place (two separable passes).
+// Widths of three box blurs whose succession comes within a few percent of a Gaussian of
+// `sigma` (each box is odd, so it stays centred).
+std::array<int, 3> boxesForGaussian(double sigma)
+{
+    const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double lowerCount =
+        std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4.0 * lower - 4));
+    return {0 < lowerCount ? lower : upper, 1 < lowerCount ? lower : upper, 2 < lowerCount ? lower : upper};
+}
+
+// One box blur of `radius` over `count` values read from `in` (contiguous) and written to
+// `out` one `outStride` apart, edges clamped.
+void boxLine(const uchar *in, uchar *out, int count, qsizetype outStride, int radius)
+{
+    const int width = 2 * radius + 1;
+    int sum = (radius + 1) * in[0];
+    for (int i = 1; i <= radius; ++i)
+        sum += in[std::min(i, count - 1)];
+    for (int x = 0; x < count; ++x) {
+        out[qsizetype(x) * outStride] = uchar((sum + width / 2) / width);
+        sum += in[std::min(x + radius + 1, count - 1)] - in[std::max(x - radius, 0)];
+    }
+}
+
+// Gaussian blur of an 8-bit alpha image in place, as three box blurs in each direction: a
+// running sum costs the same for any radius, where a direct Gaussian of a large elevation
+// took tens of milliseconds per shadow at start-up.
 void blurAlpha(QImage &image, double sigma)
 {
     if (sigma < 0.3)
         return;
-    const int radius = int(std::ceil(sigma * 3));
-    std::vector<float> kernel(size_t(2 * radius + 1));
-    float sum = 0;
-    for (int i = -radius; i <= radius; ++i) {
-        kernel[size_t(i + radius)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
-        sum += kernel[size_t(i + radius)];
-    }
-    for (auto &k : kernel)
-        k /= sum;
-
     const int w = image.width(), h = image.height();
-    std::vector<float> tmp(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const uchar *row = image.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            float acc = 0;
-            for (int k = -radius; k <= radius; ++k)
-                acc += kernel[size_t(k + radius)] * row[std::clamp(x + k, 0, w - 1)];
-            tmp[size_t(y) * size_t(w) + size_t(x)] = acc;
+    if (w == 0 || h == 0)
+        return;
+    const qsizetype stride = image.bytesPerLine();
+    uchar *bits = image.bits();
+    std::vector<uchar> line(size_t(std::max(w, h)));
+    for (const int box : boxesForGaussian(sigma)) {
+        const int radius = box / 2;
+        if (radius < 1)
+            continue;
+        for (int y = 0; y < h; ++y) {
+            uchar *row = bits + qsizetype(y) * stride;
+            std::copy(row, row + w, line.begin());
+            boxLine(line.data(), row, w, 1, radius);
         }
-    }
-    for (int y = 0; y < h; ++y) {
-        uchar *row = image.scanLine(y);
         for (int x = 0; x < w; ++x) {
-            float acc = 0;
-            for (int k = -radius; k <= radius; ++k)
-                acc += kernel[size_t(k + radius)] * tmp[size_t(std::clamp(y + k, 0, h - 1)) * size_t(w) + size_t(x)];
-            row[x] = uchar(std::clamp(int(std::lround(acc)), 0, 255));
+            for (int y = 0; y < h; ++y)
+                line[size_t(y)] = bits[qsizetype(y) * stride + x];
+            boxLine(line.data(), bits + x, h, stride, radius);
         }
     }
 }
