@@ -46,11 +46,6 @@ public:
     // undefined when empty; none when nothing arrived or labelled JSON does not parse.
     static std::optional<HttpAnswer> decode(const RawReply &raw);
 
-    // Starts reading the system's certificate authorities on a thread of their own when the
-    // payment server needs extra ones (the list then has to name the system's too), so the
-    // first request does not wait for the whole read.
-    static void preloadTrust();
-
     // Requests sent and not yet completed (tests wait for this to reach zero).
     static int requestsInFlight();
 
