@@ -32,6 +32,7 @@
 #include "ui/dialogs/AlertMessage.h"
 
 #include "AwaitTask.h"
+#include "SteppedTicks.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -70,22 +71,6 @@ public:
         }
     }
     static inline int escaped = 0;
-};
-
-// Redraws under the campaign's control: automatic checks happen when it steps them.
-class SteppedTicks final : public TickSource {
-public:
-    void start() override { m_active = true; }
-    void stop() override { m_active = false; }
-    [[nodiscard]] bool isActive() const override { return m_active; }
-    void step(int count)
-    {
-        for (int i = 0; i < count && m_active; ++i)
-            Q_EMIT tick();
-    }
-
-private:
-    bool m_active = false;
 };
 
 QString settingsFile()

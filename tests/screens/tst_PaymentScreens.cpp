@@ -6,6 +6,7 @@
 
 #include "AwaitTask.h"
 #include "GuiHost.h"
+#include "SteppedTicks.h"
 #include "TestEnvironment.h"
 
 #include "payments/PaymentController.h"
@@ -44,22 +45,6 @@ const QString padaria = QStringLiteral("PADARIA123");
 const QString pixPath = QStringLiteral("/api/pix-app");
 const QString verifyPath = QStringLiteral("/api/verify-transaction");
 const QString nbsp = QStringLiteral("\u00A0");
-
-// Redraws and elapsed time under the test's control.
-class SteppedTicks final : public TickSource {
-public:
-    void start() override { m_active = true; }
-    void stop() override { m_active = false; }
-    [[nodiscard]] bool isActive() const override { return m_active; }
-    void step(int count)
-    {
-        for (int i = 0; i < count && m_active; ++i)
-            Q_EMIT tick();
-    }
-
-private:
-    bool m_active = false;
-};
 
 struct SteppedTiming {
     QPointer<SteppedTicks> ticks;
