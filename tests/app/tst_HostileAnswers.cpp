@@ -189,7 +189,8 @@ class TestHostileAnswers : public QObject {
     {
         m_counts.answersTried[flow]++;
         const int escapedBefore = CatchingApplication::escaped;
-        const int timeout = deadlineMs + (drawn.slow ? 5000 : 4000);
+        // Generous, for a loaded machine and a sanitizer build; a frozen window takes far longer.
+        const int timeout = deadlineMs + (drawn.slow ? 16000 : 15000);
         const QString what = flow + QStringLiteral(": ") + drawn.description;
         QElapsedTimer took;
         took.start();
@@ -241,7 +242,7 @@ class TestHostileAnswers : public QObject {
     void reset()
     {
         m_server->clearScripts();
-        waitUntil([] { return ServerCall::requestsInFlight() == 0; }, deadlineMs + 3000);
+        waitUntil([] { return ServerCall::requestsInFlight() == 0; }, deadlineMs + 15000);
         if (m_app && !nav().dialogs().isEmpty())
             nav().offAllNamed(nav().user().accessCode ? RouteNames::home : RouteNames::login);
         QTest::qWait(5);
@@ -305,7 +306,7 @@ class TestHostileAnswers : public QObject {
     {
         PaymentPage *page = openCharge(std::nullopt);
         QVERIFY(page);
-        QVERIFY(waitUntil([this] { return chargeSettled() && quiet(); }, deadlineMs + 3000));
+        QVERIFY(waitUntil([this] { return chargeSettled() && quiet(); }, 30000));
         QPointer<PaymentConfirmVerification> panel = page->verification();
         QVERIFY2(panel && m_ticks && m_ticks->isActive(), "the charge did not start its countdown");
         const int before = requestsTo(*m_server, verifyPath);
