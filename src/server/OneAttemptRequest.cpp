@@ -154,6 +154,7 @@ QCoro::Task<RawReply> OneAttemptRequest::send(Options options)
     // The same authorities Qt trusts (on Windows, the system's own store, which libcurl
     // with OpenSSL would not read), plus the server's extra ones.
     const QByteArray caBundle = TrustStore::pemBundleWith(options.extraCaCertificates);
-    QFuture<RawReply> future = QtConcurrent::run(&requestThreads(), [options, caBundle] { return perform(options, caBundle); });
+    QFuture<RawReply> future =
+        QtConcurrent::run(&requestThreads(), [options, caBundle] { return perform(options, caBundle); });
     co_return co_await future;
 }

@@ -127,12 +127,13 @@ QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address)
     bool tooLarge = false;
     const qint64 limit = config.maxAnswerBytes;
     if (limit > 0) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit, &tooLarge](qint64 received, qint64 total) {
-            if (received > limit || total > limit) {
-                tooLarge = true;
-                reply->abort();
-            }
-        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, limit, &tooLarge](qint64 received, qint64 total) {
+                             if (received > limit || total > limit) {
+                                 tooLarge = true;
+                                 reply->abort();
+                             }
+                         });
     }
     co_await reply;
     deadline.stop();

@@ -26,7 +26,8 @@ QList<QSslCertificate> readSystemCertificates()
 // once, on a thread of its own from the moment it is first asked for.
 std::shared_future<QList<QSslCertificate>> &systemLoad()
 {
-    static std::shared_future<QList<QSslCertificate>> load = std::async(std::launch::async, readSystemCertificates).share();
+    static std::shared_future<QList<QSslCertificate>> load =
+        std::async(std::launch::async, readSystemCertificates).share();
     return load;
 }
 } // namespace

@@ -108,7 +108,8 @@ QJsonObject HostileAnswers::mutated(const QJsonObject &valid, QString *what)
     } else {
         const QJsonValue value = hostileValue();
         copy.insert(key, value);
-        *what = key + QStringLiteral(" = ") + QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+        *what = key + QStringLiteral(" = ") +
+                QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
     }
     return copy;
 }
@@ -150,7 +151,8 @@ QByteArray HostileAnswers::jsonBody(const QJsonObject &valid, QString *what)
     }
     case 6: {
         *what = QStringLiteral("invalid UTF-8 in the message");
-        return "{\"message\":\"C\xf3" "digo \xff\xfe inv\xe1lido\",\"error\":true}";
+        return "{\"message\":\"C\xf3"
+               "digo \xff\xfe inv\xe1lido\",\"error\":true}";
     }
     case 7: {
         const QString message = serverMessages().at(between(0, int(serverMessages().size()) - 1));
@@ -200,7 +202,8 @@ void HostileAnswers::drawStatusAndDelivery(Drawn &drawn)
             drawn.description += QStringLiteral(" without Location");
             break;
         case 1:
-            a.headers.append(qMakePair(QByteArray("Location"), QByteArray((m_serverBase + QStringLiteral("/api/elsewhere")).toUtf8())));
+            a.headers.append(qMakePair(QByteArray("Location"),
+                                       QByteArray((m_serverBase + QStringLiteral("/api/elsewhere")).toUtf8())));
             drawn.description += QStringLiteral(" to another path");
             break;
         case 2:

@@ -86,10 +86,8 @@ QString settingsFile()
 QStringList expectedTitles(const sandbox::ScriptedAnswer &answer)
 {
     QStringList titles{
-        QStringLiteral("Erro ao validar código!"),
-        QStringLiteral("Algo deu errado!"),
-        QStringLiteral("Pagamento não realizado ainda!"),
-        QStringLiteral("Não foi possível verificar o pagamento."),
+        QStringLiteral("Erro ao validar código!"),        QStringLiteral("Algo deu errado!"),
+        QStringLiteral("Pagamento não realizado ainda!"), QStringLiteral("Não foi possível verificar o pagamento."),
         QStringLiteral("Código não lembrado!"),
     };
     for (int status : {400, 403, 404, 422, 500})
@@ -141,6 +139,12 @@ class TestHostileAnswers : public QObject {
     QPointer<SteppedTicks> m_ticks;
     CampaignCounts m_counts;
     QStringList m_failures;
+
+    void fail(const QString &what)
+    {
+        m_failures << what;
+        qWarning("%s", qPrintable(what));
+    }
 
     Navigator &nav() { return m_app->navigator(); }
 
@@ -202,17 +206,17 @@ class TestHostileAnswers : public QObject {
         // shows the right thing once it wakes up.
         if (!waitUntil([&] { return settled() && quiet(); }, timeout) || took.elapsed() > timeout) {
             ++m_counts.unsettled;
-            m_failures << QStringLiteral("never settled: ") + what;
+            fail(QStringLiteral("never settled: ") + what);
         }
         QTest::qWait(10);
 
         if (CatchingApplication::escaped != escapedBefore) {
             m_counts.exceptionsInEventLoop += CatchingApplication::escaped - escapedBefore;
-            m_failures << QStringLiteral("exception in the event loop: ") + what;
+            fail(QStringLiteral("exception in the event loop: ") + what);
         }
         if (loadingOpen()) {
             ++m_counts.loadingDialogsLeftOpen;
-            m_failures << QStringLiteral("loading dialog left open: ") + what;
+            fail(QStringLiteral("loading dialog left open: ") + what);
         }
         DialogOverlay *top = nav().topDialog();
         bool usable = nav().currentPage() && nav().currentPage()->isVisible() && nav().currentPage()->isEnabled();
@@ -226,15 +230,15 @@ class TestHostileAnswers : public QObject {
                 title = alertShownText(title);
             if (text.trimmed().isEmpty() || !expected.contains(text)) {
                 ++m_counts.alertsWithoutText;
-                m_failures << QStringLiteral("alert titled '%1': ").arg(text) + what;
+                fail(QStringLiteral("alert titled '%1': ").arg(text) + what);
             }
         }
         if (!usable) {
             ++m_counts.unusableScreens;
-            m_failures << QStringLiteral("screen not usable (route %1, top dialog %2): ")
-                              .arg(nav().currentRoute(),
-                                   top && top->card() ? top->card()->objectName() : QStringLiteral("none")) +
-                              what;
+            fail(QStringLiteral("screen not usable (route %1, top dialog %2): ")
+                     .arg(nav().currentRoute(),
+                          top && top->card() ? top->card()->objectName() : QStringLiteral("none")) +
+                 what);
         }
     }
 
@@ -450,8 +454,6 @@ private Q_SLOTS:
                 qInfo("%d answers tried, %d failures so far", i + 1, m_counts.failures());
         }
         qInfo("hostile answers, seed %u:\n%s", seed, qPrintable(m_counts.summary()));
-        for (const QString &failure : m_failures.mid(0, 25))
-            qWarning("%s", qPrintable(failure));
         QCOMPARE(m_counts.failures(), 0);
     }
 
