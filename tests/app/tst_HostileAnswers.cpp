@@ -98,6 +98,11 @@ QStringList expectedTitles(const sandbox::ScriptedAnswer &answer)
     raw.contentType = answer.contentType;
     raw.body = answer.body;
     titles << getErrorMessage(ServerCall::decode(raw));
+    // A redirect to another path of the server is followed, and the sandbox answers that
+    // path with its own "not found" message.
+    for (const auto &[name, value] : answer.headers)
+        if (name == "Location" && value.contains("/api/elsewhere"))
+            titles << QStringLiteral("Página não encontrada.");
     return titles;
 }
 
