@@ -98,6 +98,8 @@ void PrintPreviewSession::start(QWidget *window)
     connect(dialog, &QPrintPreviewDialog::paintRequested, this, &PrintPreviewSession::paintPages);
     connect(dialog, &QDialog::finished, this, [this] { finishLater(); });
     connect(dialog, &QObject::destroyed, this, [this] {
+        // Half destroyed already: the pointer is dropped unread.
+        m_dialog.clear();
         if (!m_over)
             finish(nullptr);
     });

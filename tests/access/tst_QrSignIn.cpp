@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -159,7 +160,7 @@ private Q_SLOTS:
     {
         startApp();
         QVERIFY(openScanScreen());
-        PictureViewController *controller = m_camera->controller();
+        QPointer<PictureViewController> controller = m_camera->controller();
         QSignalSpy closed(controller, &CameraViewController::streamClosed);
         m_camera->showPicture(PictureCameraView::qrPicture(padaria.toUtf8()));
         QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
@@ -228,7 +229,7 @@ private Q_SLOTS:
     {
         startApp();
         QVERIFY(openScanScreen());
-        PictureViewController *controller = m_camera->controller();
+        QPointer<PictureViewController> controller = m_camera->controller();
         m_camera->showPicture(PictureCameraView::qrPicture("CODIGO-ERRADO"));
         QTRY_COMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao validar código!"));
         QCOMPARE(dialogText("alertSubtitle"), QStringLiteral("Código de acesso inválido."));

@@ -16,6 +16,7 @@
 #include "GuiHost.h"
 
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -151,7 +152,7 @@ private Q_SLOTS:
         m_camera->setHoldQuestions(true);
         open(m_camera.get());
         QVERIFY(waitUntilFilming());
-        PictureViewController *controller = m_camera->controller();
+        QPointer<PictureViewController> controller = m_camera->controller();
         QTRY_COMPARE(controller->flashQuestions(), 1);
         QCOMPARE(controller->cameraQuestions(), 1);
         FlashButton *flash = m_page->flashButton();
