@@ -23,8 +23,10 @@ NetworkImageCache &NetworkImageCache::instance()
 {
     static NetworkImageCache *cache = [] {
         auto *c = new NetworkImageCache;
-        // Lives as long as the application object.
-        c->setParent(QCoreApplication::instance());
+        // Gone while the application object still stands: a network manager destroyed after
+        // it (as one of its children) can still get events from its own thread, with no
+        // application left to deliver them.
+        qAddPostRoutine([] { delete cache; });
         return c;
     }();
     return *cache;
