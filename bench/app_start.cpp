@@ -1,6 +1,7 @@
 // The app as src/app/main.cpp starts it, reporting the moment its first screen after the
 // splash has been painted: the login screen, or with a remembered code the home screen.
-// Usage: tarvo-bench-start login|home      (prints paint_ns= and hwm_kb=)
+// Usage: tarvo-bench-start login|home      (prints paint_ns= at the first paint, and hwm_kb=
+//                                          once the screen has settled)
 //        tarvo-bench-start remember CODE   (stores CODE as the remembered access code)
 #include "BenchReport.h"
 
@@ -20,6 +21,8 @@
 #include <cstdlib>
 
 namespace {
+constexpr int settleMs = 1500;
+
 class ScreenPainted : public QObject {
 public:
     explicit ScreenPainted(QString name)
@@ -34,7 +37,14 @@ protected:
             m_seen = true;
             // After this paint pass (the screen's children included) has been flushed.
             QTimer::singleShot(0, [] {
-                std::printf("paint_ns=%lld\nhwm_kb=%ld\n", bench::monotonicNs(), bench::peakResidentKb());
+                std::printf("paint_ns=%lld\n", bench::monotonicNs());
+                std::fflush(stdout);
+            });
+            // The memory of the screen as the operator meets it: after what it does once it
+            // has been drawn (asking for cameras on the login screen, the logo on the home
+            // screen) has settled.
+            QTimer::singleShot(settleMs, [] {
+                std::printf("hwm_kb=%ld\n", bench::peakResidentKb());
                 std::fflush(stdout);
                 std::_Exit(0);
             });

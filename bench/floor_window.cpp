@@ -1,7 +1,8 @@
 // Floor of the start-up figures: a bare Qt Widgets window that quits after its first paint,
 // and with a URL, the same window followed by one TLS request with Qt.
 // Usage: tarvo-bench-floor-window [URL CA-FILE]
-// Prints paint_ns= (CLOCK_MONOTONIC at the end of the work) and hwm_kb= for tarvo-bench-spawn.
+// Prints paint_ns= (CLOCK_MONOTONIC at the end of the work) and, 1.5 s later, hwm_kb= for
+// tarvo-bench-spawn.
 #include "BenchReport.h"
 
 #include <QApplication>
@@ -14,11 +15,18 @@
 #include <cstdlib>
 
 namespace {
+// The memory is read as long after the paint as the app's (tarvo-bench-start) is.
+constexpr int settleMs = 1500;
+
 void finish()
 {
-    std::printf("paint_ns=%lld\nhwm_kb=%ld\n", bench::monotonicNs(), bench::peakResidentKb());
+    std::printf("paint_ns=%lld\n", bench::monotonicNs());
     std::fflush(stdout);
-    std::_Exit(0); // the app's figures stop at the same moment, without tear-down
+    QTimer::singleShot(settleMs, [] {
+        std::printf("hwm_kb=%ld\n", bench::peakResidentKb());
+        std::fflush(stdout);
+        std::_Exit(0); // the app's figures stop at the same moment, without tear-down
+    });
 }
 
 class Window : public QWidget {
@@ -44,8 +52,10 @@ int main(int argc, char *argv[])
     window.resize(800, 600);
     QNetworkAccessManager *manager = nullptr;
     window.afterFirstPaint = [&] {
-        if (url.isEmpty())
+        if (url.isEmpty()) {
             finish();
+            return;
+        }
         manager = new QNetworkAccessManager(&window);
         QNetworkRequest request{QUrl(url)};
         request.setSslConfiguration(bench::bareTls(caFile));

@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QQueue>
+#include <QScopeGuard>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,6 +59,81 @@ bool wantsClose(const QHttpServerRequest &request)
 {
     return request.value("connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
 }
+
+// Writes the answers of one connection a slice at a time, as the socket drains. A TLS socket
+// handed a large answer at once encrypts all of it into one buffer that grows by copying,
+// which made a 10,000-charge history take a quarter of a second to leave.
+class WireWriter : public QObject {
+public:
+    static WireWriter *of(QTcpSocket *socket)
+    {
+        // Found by name: without a meta-object of its own, a search by type would match any child.
+        auto *writer = socket->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
+        return writer ? static_cast<WireWriter *>(writer) : new WireWriter(socket);
+    }
+
+    void enqueue(QByteArray wire, bool closeAfter)
+    {
+        m_queue.append({std::move(wire), 0, closeAfter});
+        pump();
+    }
+
+private:
+    struct Pending {
+        QByteArray wire;
+        qsizetype offset = 0;
+        bool closeAfter = false;
+    };
+    static constexpr qint64 Slice = 256 * 1024;
+    static QString name() { return QStringLiteral("sandboxWireWriter"); }
+
+    explicit WireWriter(QTcpSocket *socket)
+        : QObject(socket)
+        , m_socket(socket)
+    {
+        setObjectName(name());
+        connect(socket, &QIODevice::bytesWritten, this, &WireWriter::pump);
+        if (auto *tls = qobject_cast<QSslSocket *>(socket))
+            connect(tls, &QSslSocket::encryptedBytesWritten, this, &WireWriter::pump);
+    }
+
+    qint64 waiting() const
+    {
+        qint64 bytes = m_socket->bytesToWrite();
+        if (auto *tls = qobject_cast<QSslSocket *>(m_socket))
+            bytes += tls->encryptedBytesToWrite();
+        return bytes;
+    }
+
+    void pump()
+    {
+        // A write can report progress at once; the loop below picks that up itself.
+        if (m_pumping)
+            return;
+        m_pumping = true;
+        const auto done = qScopeGuard([this] { m_pumping = false; });
+        while (!m_queue.isEmpty() && waiting() < Slice) {
+            Pending &head = m_queue.first();
+            const qint64 size = std::min<qint64>(Slice, head.wire.size() - head.offset);
+            if (size > 0 && m_socket->write(head.wire.constData() + head.offset, size) != size)
+                return; // the connection failed; the socket ends it
+            head.offset += size;
+            if (head.offset < head.wire.size())
+                continue;
+            const bool close = head.closeAfter;
+            m_queue.removeFirst();
+            if (close) {
+                m_queue.clear();
+                m_socket->disconnectFromHost();
+                return;
+            }
+        }
+    }
+
+    QTcpSocket *m_socket;
+    QList<Pending> m_queue;
+    bool m_pumping = false;
+};
 
 } // namespace
 
@@ -142,9 +218,7 @@ void SandboxServerPrivate::send(QTcpSocket *socket, const QByteArray &wire, bool
             socket->abort();
             return;
         }
-        socket->write(wire);
-        if (closeAfter)
-            socket->disconnectFromHost();
+        WireWriter::of(socket)->enqueue(wire, closeAfter);
     };
     if (delayMs <= 0)
         deliver();

@@ -20,10 +20,20 @@ PdfWriter::PdfWriter()
 {
     if (!m_doc)
         throw PdfError("libharu could not start a document");
-    HPDF_SetCompressionMode(m_doc, HPDF_COMP_ALL);
+    // Pictures are compressed; page text is not: deflating every page took a third of the
+    // time of a long statement, for a few tens of kilobytes that nobody downloads.
+    HPDF_SetCompressionMode(m_doc, HPDF_COMP_IMAGE);
     m_regular = HPDF_GetFont(m_doc, "Helvetica", "WinAnsiEncoding");
     m_bold = HPDF_GetFont(m_doc, "Helvetica-Bold", "WinAnsiEncoding");
     check("loading the standard fonts");
+    for (const Font which : {Font::Regular, Font::Bold}) {
+        auto &widths = m_widths[which == Font::Bold ? 1 : 0];
+        for (int byte = 1; byte < 256; ++byte) {
+            const HPDF_BYTE one = HPDF_BYTE(byte);
+            widths[byte] = HPDF_INT(HPDF_Font_TextWidth(font(which), &one, 1).width);
+        }
+    }
+    check("measuring the standard fonts");
 }
 
 PdfWriter::~PdfWriter()
@@ -55,16 +65,16 @@ void PdfWriter::addPage(const PageFormat &format)
     check("sizing a page");
     m_pageHeight = format.height;
     ++m_pages;
+    m_text = TextState{};
 }
 
 double PdfWriter::textWidth(const QString &text, Font which, double size) const
 {
-    const QByteArray bytes = toWinAnsi(text);
-    if (bytes.isEmpty())
-        return 0;
-    const HPDF_TextWidth width = HPDF_Font_TextWidth(
-        font(which), reinterpret_cast<const HPDF_BYTE *>(bytes.constData()), HPDF_UINT(bytes.size()));
-    return width.width * size / 1000.0;
+    const auto &widths = m_widths[which == Font::Bold ? 1 : 0];
+    qint64 total = 0;
+    for (const char byte : toWinAnsi(text))
+        total += widths[uchar(byte)];
+    return double(total) * size / 1000.0;
 }
 
 double PdfWriter::ascent(Font which, double size) const
@@ -84,10 +94,23 @@ void PdfWriter::drawText(const QString &text, Font which, double size, double x,
     if (bytes.isEmpty() || !m_page)
         return;
     HPDF_Page_BeginText(m_page);
-    HPDF_Page_SetFontAndSize(m_page, font(which), real(size));
-    HPDF_Page_SetRGBFill(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
-    HPDF_Page_SetCharSpace(m_page, real(charSpacing));
-    HPDF_Page_SetWordSpace(m_page, real(wordSpacing));
+    if (m_text.font != font(which) || m_text.size != size) {
+        HPDF_Page_SetFontAndSize(m_page, font(which), real(size));
+        m_text.font = font(which);
+        m_text.size = size;
+    }
+    if (m_text.fill != color) {
+        HPDF_Page_SetRGBFill(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
+        m_text.fill = color;
+    }
+    if (m_text.charSpacing != charSpacing) {
+        HPDF_Page_SetCharSpace(m_page, real(charSpacing));
+        m_text.charSpacing = charSpacing;
+    }
+    if (m_text.wordSpacing != wordSpacing) {
+        HPDF_Page_SetWordSpace(m_page, real(wordSpacing));
+        m_text.wordSpacing = wordSpacing;
+    }
     HPDF_Page_TextOut(m_page, real(x), real(m_pageHeight - baseline), bytes.constData());
     HPDF_Page_EndText(m_page);
     check("writing text");

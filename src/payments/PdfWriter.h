@@ -10,6 +10,8 @@
 
 #include <hpdf.h>
 
+#include <array>
+
 #include <stdexcept>
 
 // libharu failed while a document was being built.
@@ -58,8 +60,22 @@ private:
 
     HPDF_Doc m_doc = nullptr;
     HPDF_Page m_page = nullptr;
+    // The width of every WinAnsi byte in each font (thousandths of the size): line breaking
+    // measures the same texts many times, and a text's width is the sum of its characters'.
+    std::array<std::array<HPDF_INT, 256>, 2> m_widths{};
     HPDF_Font m_regular = nullptr;
     HPDF_Font m_bold = nullptr;
     double m_pageHeight = 0;
     int m_pages = 0;
+    // The text state of the current page as last set: libharu writes (and clears a buffer
+    // for) every operator, so one that would not change anything is left out. A new page
+    // starts from PDF's defaults, which nothing here relies on.
+    struct TextState {
+        HPDF_Font font = nullptr;
+        double size = -1;
+        QColor fill;
+        double charSpacing = 0;
+        double wordSpacing = 0;
+    };
+    TextState m_text;
 };

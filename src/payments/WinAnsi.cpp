@@ -1,7 +1,6 @@
 #include "payments/WinAnsi.h"
 
-#include <QList>
-#include <QStringView>
+#include <QChar>
 
 namespace {
 // Windows-1252 bytes 0x80–0x9F and the characters they stand for; 0 where the code is unused.
@@ -28,10 +27,21 @@ char encode(uint c)
 
 QByteArray toWinAnsi(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *to = out.data();
+    const QChar *from = text.constData();
+    const QChar *end = from + text.size();
     // Code points, not UTF-16 units: a character beyond the basic plane is one "?".
-    for (const uint c : QStringView(text).toUcs4())
-        out.append(encode(c));
+    while (from < end) {
+        const char16_t unit = from->unicode();
+        if (QChar::isHighSurrogate(unit) && from + 1 < end && from[1].isLowSurrogate()) {
+            *to++ = '?';
+            from += 2;
+            continue;
+        }
+        *to++ = encode(unit);
+        ++from;
+    }
+    out.truncate(to - out.constData());
     return out;
 }

@@ -1,5 +1,6 @@
 #include "server/OneAttemptRequest.h"
 
+#include "server/CurlLibrary.h"
 #include "server/TrustStore.h"
 
 #include <QCoreApplication>
@@ -8,21 +9,12 @@
 
 #include <QCoroFuture>
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace {
 
 std::atomic<bool> g_abortAll{false};
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The worker threads of these requests, apart from Qt's global pool so that a slow
 // server never holds up other background work.
@@ -69,71 +61,102 @@ int onProgress(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 struct EasyDeleter {
-    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
+    const CurlLibrary *curl;
+    void operator()(CURL *easy) const { curl->easyCleanup(easy); }
 };
 struct ListDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    const CurlLibrary *curl;
+    void operator()(curl_slist *list) const { curl->slistFreeAll(list); }
 };
 
-RawReply perform(const OneAttemptRequest::Options &options, const QByteArray &caBundle)
+// What a request trusts: the system store and the server's extra authorities.
+struct TrustAnchors {
+    QByteArray pem;    // authorities given in full
+    QByteArray folder; // a hashed folder of the system's, looked up as needed
+};
+
+TrustAnchors trustAnchors(const QList<QSslCertificate> &extra)
+{
+    // Parsing the whole system store took libcurl 20 ms on every charge: where the system
+    // keeps a hashed folder, only the extra authorities are given in full.
+    if (QByteArray folder = TrustStore::hashedSystemFolder(); !folder.isEmpty()) {
+        QByteArray pem;
+        for (const QSslCertificate &certificate : extra)
+            pem += certificate.toPem();
+        return {pem, folder};
+    }
+    // The same authorities Qt trusts (on Windows, the system's own store, which libcurl
+    // with OpenSSL would not read), plus the server's extra ones.
+    return {TrustStore::pemBundleWith(extra), {}};
+}
+
+RawReply perform(const OneAttemptRequest::Options &options, const TrustAnchors &anchors)
 {
     RawReply reply;
     if (g_abortAll.load())
         return reply;
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const CurlLibrary *curl = CurlLibrary::get();
+    if (!curl)
+        return reply;
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl->easyInit(), EasyDeleter{curl});
     if (!easy)
         return reply;
     CURL *e = easy.get();
 
     const QByteArray url = options.url.toEncoded();
-    curl_easy_setopt(e, CURLOPT_URL, url.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::max(1, options.deadlineMs)));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl->easySetopt(e, CURLOPT_URL, url.constData());
+    curl->easySetopt(e, CURLOPT_PROTOCOLS_STR, "https");
+    curl->easySetopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl->easySetopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl->easySetopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easySetopt(e, CURLOPT_PROXY, "");
+    curl->easySetopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl->easySetopt(e, CURLOPT_TIMEOUT_MS, long(std::max(1, options.deadlineMs)));
+    curl->easySetopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easySetopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easySetopt(e, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    if (!anchors.folder.isEmpty()) {
+        // No bundle file (libcurl's built-in default would be parsed whole): the folder alone.
+        curl->easySetopt(e, CURLOPT_CAINFO, static_cast<const char *>(nullptr));
+        curl->easySetopt(e, CURLOPT_CAPATH, anchors.folder.constData());
+    }
     curl_blob blob{};
-    if (!caBundle.isEmpty()) {
-        blob.data = const_cast<char *>(caBundle.constData());
-        blob.len = size_t(caBundle.size());
+    if (!anchors.pem.isEmpty()) {
+        blob.data = const_cast<char *>(anchors.pem.constData());
+        blob.len = size_t(anchors.pem.size());
         blob.flags = CURL_BLOB_NOCOPY;
-        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        curl->easySetopt(e, CURLOPT_CAINFO_BLOB, &blob);
     }
 
     // A bodiless request with no Content-Type, as the server expects.
     if (options.method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
+        curl->easySetopt(e, CURLOPT_POST, 1L);
+        curl->easySetopt(e, CURLOPT_POSTFIELDS, "");
+        curl->easySetopt(e, CURLOPT_POSTFIELDSIZE, 0L);
     } else if (options.method != "GET") {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, options.method.constData());
+        curl->easySetopt(e, CURLOPT_CUSTOMREQUEST, options.method.constData());
     }
-    std::unique_ptr<curl_slist, ListDeleter> headers;
+    std::unique_ptr<curl_slist, ListDeleter> headers(nullptr, ListDeleter{curl});
     for (const char *line : {"Accept: application/json", "Content-Type:", "Expect:"})
-        headers.reset(curl_slist_append(headers.release(), line));
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+        headers.reset(curl->slistAppend(headers.release(), line));
+    curl->easySetopt(e, CURLOPT_HTTPHEADER, headers.get());
 
     Transfer transfer;
     transfer.maxBytes = options.maxAnswerBytes;
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &writeBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl->easySetopt(e, CURLOPT_WRITEFUNCTION, &writeBody);
+    curl->easySetopt(e, CURLOPT_WRITEDATA, &transfer);
+    curl->easySetopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl->easySetopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
 
-    const CURLcode result = curl_easy_perform(e);
+    const CURLcode result = curl->easyPerform(e);
     if (result != CURLE_OK || transfer.tooLarge)
         return reply;
 
     long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl->easyGetinfo(e, CURLINFO_RESPONSE_CODE, &status);
     char *contentType = nullptr;
-    curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &contentType);
+    curl->easyGetinfo(e, CURLINFO_CONTENT_TYPE, &contentType);
     reply.answered = status > 0;
     reply.statusCode = int(status);
     reply.contentType = contentType ? QByteArray(contentType) : QByteArray();
@@ -148,13 +171,21 @@ void OneAttemptRequest::abortAll()
     g_abortAll = true;
 }
 
+void OneAttemptRequest::preload(const QList<QSslCertificate> &extraCaCertificates)
+{
+    static std::atomic<bool> started{false};
+    if (started.exchange(true))
+        return;
+    requestThreads().start([extraCaCertificates] {
+        CurlLibrary::get();
+        trustAnchors(extraCaCertificates);
+    });
+}
+
 QCoro::Task<RawReply> OneAttemptRequest::send(Options options)
 {
-    initialiseCurlOnce();
-    // The same authorities Qt trusts (on Windows, the system's own store, which libcurl
-    // with OpenSSL would not read), plus the server's extra ones.
-    const QByteArray caBundle = TrustStore::pemBundleWith(options.extraCaCertificates);
-    QFuture<RawReply> future =
-        QtConcurrent::run(&requestThreads(), [options, caBundle] { return perform(options, caBundle); });
+    QFuture<RawReply> future = QtConcurrent::run(&requestThreads(), [options] {
+        return perform(options, trustAnchors(options.extraCaCertificates));
+    });
     co_return co_await future;
 }

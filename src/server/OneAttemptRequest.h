@@ -29,6 +29,10 @@ public:
 
     static QCoro::Task<RawReply> send(Options options);
 
+    // Loads libcurl and builds the authority list on a worker thread, once, so the first
+    // request does not wait for them.
+    static void preload(const QList<QSslCertificate> &extraCaCertificates);
+
     // Makes every request still running end at once (the application is quitting).
     static void abortAll();
 };

@@ -135,16 +135,41 @@ QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address)
                              }
                          });
     }
+    // The body is taken as it arrives, into one buffer sized from the announced length: a
+    // large history is neither held twice (the reply's buffer and ours) nor regrown.
+    RawReply raw;
+    const QMetaObject::Connection sized =
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, &raw] {
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > 0 && (limit <= 0 || announced <= limit))
+                raw.body.reserve(announced);
+        });
+    const QMetaObject::Connection taken = QObject::connect(reply, &QIODevice::readyRead, reply, [reply, limit, &raw,
+                                                                                                 &tooLarge] {
+        const qint64 ready = reply->bytesAvailable();
+        if (ready <= 0 || tooLarge)
+            return;
+        if (limit > 0 && raw.body.size() + ready > limit) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        const qsizetype at = raw.body.size();
+        raw.body.resize(at + ready);
+        const qint64 read = reply->read(raw.body.data() + at, ready);
+        raw.body.truncate(at + std::max<qint64>(0, read));
+    });
     co_await reply;
     deadline.stop();
+    QObject::disconnect(sized);
+    QObject::disconnect(taken);
 
-    RawReply raw;
     if (tooLarge || !hasHttpAnswer(reply))
-        co_return raw;
+        co_return RawReply{};
     raw.answered = true;
     raw.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     raw.contentType = reply->rawHeader("Content-Type");
-    raw.body = reply->readAll();
+    raw.body += reply->readAll(); // anything not yet taken
     co_return raw;
 }
 
@@ -154,11 +179,10 @@ std::optional<HttpAnswer> ServerCall::decode(const RawReply &raw)
         return std::nullopt;
     HttpAnswer answer;
     answer.statusCode = raw.statusCode;
-    const QString text = QString::fromUtf8(raw.body); // malformed bytes become U+FFFD
-    if (text.isEmpty())
+    if (raw.body.isEmpty())
         return answer;
     if (!isJsonContentType(raw.contentType)) {
-        answer.body = text;
+        answer.body = QString::fromUtf8(raw.body); // malformed bytes become U+FFFD
         return answer;
     }
     const std::optional<QJsonValue> body = jsonBody(raw.body);
@@ -172,6 +196,11 @@ void ServerCall::preloadTrust()
 {
     if (!ServerSettings::current().extraCaCertificates.isEmpty())
         TrustStore::preload();
+}
+
+void ServerCall::preloadChangeTransport()
+{
+    OneAttemptRequest::preload(ServerSettings::current().extraCaCertificates);
 }
 
 int ServerCall::requestsInFlight()

@@ -39,6 +39,10 @@ public:
     // first request does not wait for the whole read.
     static void preloadTrust();
 
+    // Loads, on a worker thread, what the first request that changes the server's state
+    // (the charge) needs and start-up does without: its HTTP library and its authority list.
+    static void preloadChangeTransport();
+
     // True for "application/json", "text/json" and any "…+json" type, parameters ignored.
     static bool isJsonContentType(const QByteArray &contentType);
 

@@ -1,5 +1,6 @@
 #include "server/TrustStore.h"
 
+#include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -65,6 +66,27 @@ QByteArray TrustStore::pemBundleWith(const QList<QSslCertificate> &extra)
         lastBundle = bundle;
     }
     return lastBundle;
+}
+
+QByteArray TrustStore::hashedSystemFolder()
+{
+#ifdef Q_OS_LINUX
+    const auto hashed = [](const QByteArray &path) {
+        return !QDir(QString::fromLocal8Bit(path)).entryList({QStringLiteral("*.0")}, QDir::Files).isEmpty();
+    };
+    // The folder OpenSSL itself is told to use, as OpenSSL reads it.
+    if (const QByteArray chosen = qgetenv("SSL_CERT_DIR"); !chosen.isEmpty())
+        return hashed(chosen) ? chosen : QByteArray();
+    static const QByteArray folder = [&hashed] {
+        for (const QByteArray candidate : {"/etc/ssl/certs", "/etc/pki/ca-trust/extracted/pem/directory-hash"})
+            if (hashed(candidate))
+                return candidate;
+        return QByteArray();
+    }();
+    return folder;
+#else
+    return {};
+#endif
 }
 
 bool TrustStore::isServerUrl(const QUrl &url, const QString &serverAddress)

@@ -18,6 +18,11 @@ public:
     static QSslConfiguration configurationWith(const QList<QSslCertificate> &extra);
     // The system store and `extra` as one PEM text (for libcurl). The last one made is kept.
     static QByteArray pemBundleWith(const QList<QSslCertificate> &extra);
+    // The system store as a folder of certificates named by their subject hash, where the
+    // system has one (Linux): TLS libraries look an authority up there only when a chain
+    // needs it instead of parsing the whole store for every connection. SSL_CERT_DIR, when
+    // set, names it, as it does for OpenSSL. Empty elsewhere, or when the folder has none.
+    static QByteArray hashedSystemFolder();
     // True when `url` is an https address on the payment server's host and port
     // (`serverAddress` is "host[:port]", the port 443 when absent): only there are the
     // server's extra authorities trusted.

@@ -98,7 +98,8 @@ class TestQrSignIn : public QObject {
     // From the login screen through "Scanear código" to the scan screen, filming.
     bool openScanScreen()
     {
-        if (!QTest::qWaitFor([this] { return nav().currentRoute() == RouteNames::login; }, 10000) || !scanButton())
+        // The scan button joins the login screen once the screen has first been drawn.
+        if (!QTest::qWaitFor([this] { return nav().currentRoute() == RouteNames::login && scanButton(); }, 10000))
             return false;
         QTest::mouseClick(scanButton(), Qt::LeftButton);
         return nav().currentRoute() == RouteNames::qrScan && scanPage() && QTest::qWaitFor([this] {
@@ -146,7 +147,7 @@ private Q_SLOTS:
         auto *login = qobject_cast<LoginPage *>(page());
         QVERIFY(!scanButton());
         m_camera->setCameraPresent(true);
-        QVERIFY(scanButton());
+        QTRY_VERIFY(scanButton());
         QVERIFY(scanButton()->isVisible());
         m_camera->setCameraPresent(false);
         QVERIFY(!scanButton());
@@ -300,6 +301,7 @@ private Q_SLOTS:
     {
         startApp([](PictureCameraView &camera) { camera.setPermissionGranted(false); });
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
+        QTRY_VERIFY(scanButton());
         QTest::mouseClick(scanButton(), Qt::LeftButton);
         QTRY_COMPARE(dialogText("alertTitle"), QStringLiteral("É necessário permitir o uso da câmera!"));
         QCOMPARE(nav().currentRoute(), RouteNames::qrScan);

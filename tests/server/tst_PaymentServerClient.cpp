@@ -10,11 +10,15 @@
 #include "server/UserApi.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
 #include <QCoroTask>
+
+#include <openssl/x509.h>
 
 #include <cstdio>
 #include <memory>
@@ -121,6 +125,7 @@ private Q_SLOTS:
     void tlsRefusals_data();
     void tlsRefusals();
     void certificateFromATrustedAuthorityIsAccepted();
+    void chargeLooksAuthoritiesUpInTheSystemFolder();
     void chargeIsSentAtMostOnce();
     void answerLargerThanTheLimitIsNoAnswer();
     void onlyTheChargePrintsItsAddress();
@@ -405,6 +410,50 @@ void TestPaymentServerClient::certificateFromATrustedAuthorityIsAccepted()
         QVERIFY2(result.success(), qPrintable(call + QLatin1Char(' ') + QString::fromUtf8(compact(result))));
     }
     QCOMPARE(server.receivedRequests().size(), 3);
+}
+
+void TestPaymentServerClient::chargeLooksAuthoritiesUpInTheSystemFolder()
+{
+    // The charge finds the system's authorities in its hashed folder (named here by
+    // SSL_CERT_DIR, as OpenSSL reads it) instead of parsing the whole store: an authority
+    // that is only there is trusted, and a folder without it refuses the server.
+    const Identity system = authority(QStringLiteral("Autoridade do sistema"));
+    sandbox::SandboxOptions options;
+    options.identity = issuedBy(system, QStringLiteral("IP:127.0.0.1"));
+    sandbox::SandboxServer server(options);
+    QVERIFY(server.start());
+    ServerSettings::setCurrent({server.address(), {}});
+
+    const auto hashedFolderWith = [](QTemporaryDir &folder, const QSslCertificate &certificate) {
+        const QByteArray der = certificate.toDer();
+        const auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
+        X509 *x509 = d2i_X509(nullptr, &bytes, long(der.size()));
+        const QString name = QStringLiteral("%1.0").arg(X509_subject_name_hash(x509), 8, 16, QLatin1Char('0'));
+        X509_free(x509);
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(certificate.toPem()) > 0;
+    };
+    QTemporaryDir withAuthority;
+    QTemporaryDir withAnother;
+    QVERIFY(hashedFolderWith(withAuthority, system.certificate));
+    QVERIFY(hashedFolderWith(withAnother, authority(QStringLiteral("Outra autoridade")).certificate));
+    const QByteArray before = qgetenv("SSL_CERT_DIR");
+    const auto restore = qScopeGuard([&before] {
+        if (before.isEmpty())
+            qunsetenv("SSL_CERT_DIR");
+        else
+            qputenv("SSL_CERT_DIR", before);
+    });
+
+    const RequestParameters parameters{{QStringLiteral("access_code"), QStringLiteral("segredo")}};
+    qputenv("SSL_CERT_DIR", QFile::encodeName(withAnother.path()));
+    QCOMPARE(compact(run(QStringLiteral("pix"), parameters)), noAnswer());
+    QCOMPARE(server.receivedRequests().size(), 0);
+    qputenv("SSL_CERT_DIR", QFile::encodeName(withAuthority.path()));
+    server.scriptNext(pathOf(QStringLiteral("pix")), {200, "application/json", R"({"status":true})"});
+    const ResultMap result = run(QStringLiteral("pix"), parameters);
+    QVERIFY2(result.success(), compact(result).constData());
+    QCOMPARE(server.receivedRequests().size(), 1);
 }
 
 void TestPaymentServerClient::chargeIsSentAtMostOnce()

@@ -148,6 +148,9 @@ private Q_SLOTS:
         QCOMPARE(find<ShrinkLabel>(*m_host, "alertTitle")->text(), shown);
         QCOMPARE(find<ShrinkLabel>(*m_host, "alertSubtitle")->text(), shown);
         QCOMPARE(alertShownText(QString(2000, QLatin1Char('a'))), QString(2000, QLatin1Char('a')));
+        // A character outside the basic plane that the limit would split is left out whole.
+        const QString emoji = QString(1999, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + u'b';
+        QCOMPARE(alertShownText(emoji), QString(1999, QLatin1Char('a')) + QChar(0x2026));
     }
 
     void longAlertScrollsInsideItsCardWithOkInView()

@@ -197,6 +197,10 @@ private Q_SLOTS:
         QTest::newRow("failure without message")
             << ResultSnapshot::result(false) << int(FutureBuilderRespost::View::Error) << fallback;
         QTest::newRow("no result") << ResultSnapshot::failed() << int(FutureBuilderRespost::View::Error) << fallback;
+        // A whole page sent as the message: shown cut, so laying it out cannot freeze the window.
+        const QString page = QString(20 * 1024 * 1024, QLatin1Char('a'));
+        QTest::newRow("20 MB message") << ResultSnapshot::result(false, page) << int(FutureBuilderRespost::View::Error)
+                                       << page.left(2000) + QChar(0x2026);
     }
 
     void resultViews()

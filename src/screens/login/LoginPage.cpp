@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 LoginPage::LoginPage(QWidget *parent, CameraView *camera)
@@ -75,12 +76,28 @@ LoginPage::LoginPage(QWidget *parent, CameraView *camera)
         if (PlatformServices *services = nav ? nav->services() : nullptr)
             camera = services->cameraView.get();
     }
-    if (camera) {
-        connect(camera, &CameraView::camerasChanged, this, &LoginPage::showScanButton);
-        showScanButton(camera->hasCamera());
-    } else {
-        showScanButton(false);
-    }
+    m_camera = camera;
+    showScanButton(false);
+}
+
+void LoginPage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_cameraAsked)
+        return;
+    m_cameraAsked = true;
+    // Asking for cameras starts the platform's media system, which takes longer than the
+    // rest of the screen: the form is drawn first, and the scan button joins it a moment
+    // later when a camera is present.
+    QTimer::singleShot(0, this, &LoginPage::watchCamera);
+}
+
+void LoginPage::watchCamera()
+{
+    if (!m_camera)
+        return;
+    connect(m_camera, &CameraView::camerasChanged, this, &LoginPage::showScanButton, Qt::UniqueConnection);
+    showScanButton(m_camera->hasCamera());
 }
 
 void LoginPage::showScanButton(bool cameraPresent)

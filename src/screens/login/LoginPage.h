@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class AuthCode;
@@ -26,8 +27,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Follows the camera from now on: called once the screen has first been drawn.
+    void watchCamera();
     // Makes the scan button when a camera is present and removes it (with its space) when not.
     void showScanButton(bool cameraPresent);
 
@@ -37,4 +41,6 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_scanSlot;
     ScannerCodeButton *m_scanButton = nullptr;
+    QPointer<CameraView> m_camera;
+    bool m_cameraAsked = false;
 };

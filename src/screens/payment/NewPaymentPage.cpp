@@ -2,6 +2,7 @@
 
 #include "screens/payment/PaymentForm.h"
 #include "screens/payment/PaymentPage.h"
+#include "server/ServerCall.h"
 #include "ui/components/ButtonBase.h"
 #include "ui/components/IconLabel.h"
 #include "ui/components/PageBaseStructure.h"
@@ -35,6 +36,9 @@ NewPaymentPage::NewPaymentPage(QWidget *parent)
     , m_payment(emptyPayment())
 {
     setObjectName(QStringLiteral("newPaymentPage"));
+    // The charge goes out through a library start-up does not load: it is readied while
+    // the operator types the value.
+    ServerCall::preloadChangeTransport();
     // Not a Tab stop of its own: keys reach it from its button, which has the focus.
     setFocusPolicy(Qt::NoFocus);
     auto *fill = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "ui/components/FutureBuilderRespost.h"
 
+#include "format/ShownText.h"
 #include "ui/components/DotsLoading.h"
 #include "ui/components/IconLabel.h"
 #include "ui/components/ShrinkLabel.h"
@@ -101,6 +102,6 @@ void FutureBuilderRespost::setSnapshot(const ResultSnapshot &snapshot)
 QString FutureBuilderRespost::errorMessage() const
 {
     if (m_snapshot.state == ResultSnapshot::State::FinishedWithResult && m_snapshot.message)
-        return *m_snapshot.message;
+        return shownText(*m_snapshot.message);
     return fallbackMessage;
 }

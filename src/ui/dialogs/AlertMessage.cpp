@@ -1,5 +1,6 @@
 #include "ui/dialogs/AlertMessage.h"
 
+#include "format/ShownText.h"
 #include "navigation/Navigator.h"
 #include "ui/components/ButtonBase.h"
 #include "ui/components/ShrinkLabel.h"
@@ -74,7 +75,7 @@ ShrinkLabel *wrappingLabel(const QString &text, const TextStyle &style, Qt::Alig
 
 QString alertShownText(const QString &text)
 {
-    return text.size() > alertTextLimit ? text.left(alertTextLimit) + QChar(0x2026) : text;
+    return shownText(text);
 }
 
 QCoro::Task<> alertMessage(QString title, std::optional<QString> subtitle, std::function<void()> function)

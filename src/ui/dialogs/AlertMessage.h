@@ -12,12 +12,11 @@
 // closes the dialog (going back), then runs `function` when given. The returned task
 // completes once the dialog has closed (after `function` has run, when "Ok" closed it).
 //
-// The title and the message show at most alertTextLimit characters each (then "…"): a
+// The title and the message show at most shownTextLimit characters each (then "…"): a
 // server that sends a whole page as its message must not freeze the window while it is
 // laid out.
 QCoro::Task<> alertMessage(QString title, std::optional<QString> subtitle = std::nullopt,
                            std::function<void()> function = {});
 
-inline constexpr qsizetype alertTextLimit = 2000;
 // `text` as an alert shows it.
 QString alertShownText(const QString &text);
