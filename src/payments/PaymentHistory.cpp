@@ -6,6 +6,7 @@
 #include "platform/ServiceRegistry.h"
 #include "server/UserApi.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QLocale>
 
@@ -63,7 +64,7 @@ TransactionList transactionsOf(const ResultMap &history)
 
 double transactionPrice(const TransactionItem &item)
 {
-    const QJsonValue price = item.value(QStringLiteral("price"));
+    const QJsonValue price = item.value(QLatin1StringView("price"));
     if (price.isDouble())
         return price.toDouble();
     if (price.isString()) {
@@ -106,17 +107,28 @@ TransactionList &implementGetFilteredPaymentsForDate(std::optional<QDateTime> en
     // Instants as milliseconds since the epoch: zones no longer matter.
     const std::optional<qint64> from = start ? std::optional<qint64>(start->toMSecsSinceEpoch()) : std::nullopt;
     const std::optional<qint64> to = end ? std::optional<qint64>(end->toMSecsSinceEpoch()) : std::nullopt;
+    // Each distinct text is read once: charges of one day share it, and turning a local
+    // date into an instant asks the C library, which looks at the zone file every time.
+    QHash<QString, std::optional<qint64>> instants;
+    const QLatin1StringView key("created_at");
     list.removeIf([&](const TransactionItem &item) {
-        const QJsonValue createdAt = item.value(QStringLiteral("created_at"));
+        const QJsonValue createdAt = item.value(key);
         if (!createdAt.isString())
             return false;
-        qint64 instant = 0;
-        try {
-            instant = IsoDateTime::parse(createdAt.toString()).toMSecsSinceEpoch();
-        } catch (const DataError &) {
-            return false;
+        const QString text = createdAt.toString();
+        auto known = instants.constFind(text);
+        if (known == instants.cend()) {
+            std::optional<qint64> instant;
+            try {
+                instant = IsoDateTime::parse(text).toMSecsSinceEpoch();
+            } catch (const DataError &) {
+                instant.reset();
+            }
+            known = instants.insert(text, instant);
         }
-        return (from && instant < *from) || (to && instant > *to);
+        if (!*known)
+            return false;
+        return (from && **known < *from) || (to && **known > *to);
     });
     return list;
 }

@@ -252,6 +252,9 @@ class TestHostileAnswers : public QObject {
     {
         m_server->clearScripts();
         waitUntil([] { return ServerCall::requestsInFlight() == 0; }, deadlineMs + 15000);
+        // The flows count the requests the server received; the server keeps only the
+        // latest 10,000, so a long run would stop seeing new ones.
+        m_server->clearReceivedRequests();
         if (m_app && !nav().dialogs().isEmpty())
             nav().offAllNamed(nav().user().accessCode ? RouteNames::home : RouteNames::login);
         QTest::qWait(5);
