@@ -263,6 +263,9 @@ int main(int argc, char *argv[])
                 root.navigator().offAllNamed(route.name, argument);
             if (route.name == RouteNames::home)
                 settle(logoLoaded, 3000);
+            if (route.name == RouteNames::login) // the scan button joins once the screen is drawn
+                settle([&root] { return root.window()->findChild<QWidget *>(QStringLiteral("scannerCodeButton")); },
+                       2000);
             if (route.name == RouteNames::qrScan)
                 settle([] { return false; }, 500); // the first frames and the buttons' answers
             QString name = route.name.mid(1);
