@@ -4,6 +4,7 @@
 #include "ui/components/ButtonBase.h"
 #include "ui/components/CustomTab.h"
 #include "ui/components/CustomTabBar.h"
+#include "ui/components/ElevationShadow.h"
 #include "ui/components/EmptyList.h"
 #include "ui/components/GradientContainer.h"
 #include "ui/components/IconButton.h"
@@ -23,6 +24,42 @@ class TestPageComponents : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { registerApplicationFonts(); }
+
+    void largeCardShadowIsEvenAlongItsEdges()
+    {
+        // A large card's shadow is a small one cut in nine and stretched: along each straight
+        // edge it is the same everywhere, with no seam where the parts meet, and it fades out.
+        QWidget parent;
+        parent.resize(420, 320);
+        QPalette white = parent.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        parent.setPalette(white);
+        parent.setAutoFillBackground(true);
+        auto *card = new QWidget(&parent);
+        card->setGeometry(60, 50, 300, 200);
+        card->setAutoFillBackground(true);
+        auto *shadow = new ElevationShadow(card);
+        shadow->setShape(BorderRadius::all(12));
+        shadow->setElevation(8);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QImage image = parent.grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const auto at = [&](double x, double y) { return image.pixelColor(QPoint(int(x * dpr), int(y * dpr))); };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+                   std::abs(a.blue() - b.blue()) <= 2;
+        };
+        const QColor under = at(90, 253);
+        const QColor beside = at(363, 90);
+        QVERIFY2(under.lightness() < 250, "no shadow under the card");
+        QVERIFY2(beside.lightness() < 255, "no shadow beside the card");
+        for (double x = 90; x <= 330; x += 0.5)
+            QVERIFY2(near(at(x, 253), under), qPrintable(QStringLiteral("under the card at x = %1").arg(x)));
+        for (double y = 90; y <= 210; y += 0.5)
+            QVERIFY2(near(at(363, y), beside), qPrintable(QStringLiteral("beside the card at y = %1").arg(y)));
+        QCOMPARE(at(415, 315), QColor(Qt::white));
+    }
 
     void backArrowOnTheOnlyRouteDoesNothing()
     {

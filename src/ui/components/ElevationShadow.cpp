@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,16 +28,25 @@ std::array<int, 3> boxesForGaussian(double sigma)
     return {0 < lowerCount ? lower : upper, 1 < lowerCount ? lower : upper, 2 < lowerCount ? lower : upper};
 }
 
-// One box blur of `radius` over `count` values read from `in` (contiguous) and written to
-// `out` one `outStride` apart, edges clamped.
-void boxLine(const uchar *in, uchar *out, int count, qsizetype outStride, int radius)
+// The rounded averages of a box `width` values wide, looked up by their sum: a division per
+// pixel was most of the blur's time.
+std::vector<uchar> averagesFor(int width)
 {
-    const int width = 2 * radius + 1;
+    std::vector<uchar> averages(static_cast<size_t>(255 * width + 1));
+    for (size_t sum = 0; sum < averages.size(); ++sum)
+        averages[sum] = uchar((int(sum) + width / 2) / width);
+    return averages;
+}
+
+// One box blur of `radius` over `count` values read from `in` (contiguous) and written to
+// `out` (contiguous), edges clamped.
+void boxLine(const uchar *in, uchar *out, int count, int radius, const uchar *average)
+{
     int sum = (radius + 1) * in[0];
     for (int i = 1; i <= radius; ++i)
         sum += in[std::min(i, count - 1)];
     for (int x = 0; x < count; ++x) {
-        out[qsizetype(x) * outStride] = uchar((sum + width / 2) / width);
+        out[x] = average[sum];
         sum += in[std::min(x + radius + 1, count - 1)] - in[std::max(x - radius, 0)];
     }
 }
@@ -53,20 +63,111 @@ void blurAlpha(QImage &image, double sigma)
         return;
     const qsizetype stride = image.bytesPerLine();
     uchar *bits = image.bits();
-    std::vector<uchar> line(size_t(std::max(w, h)));
+    std::vector<uchar> line(static_cast<size_t>(w));
+    std::vector<uchar> rows(static_cast<size_t>(w) * static_cast<size_t>(h));
+    std::vector<int> sums(static_cast<size_t>(w));
     for (const int box : boxesForGaussian(sigma)) {
         const int radius = box / 2;
         if (radius < 1)
             continue;
+        const std::vector<uchar> averages = averagesFor(2 * radius + 1);
+        const uchar *average = averages.data();
         for (int y = 0; y < h; ++y) {
             uchar *row = bits + qsizetype(y) * stride;
             std::copy(row, row + w, line.begin());
-            boxLine(line.data(), row, w, 1, radius);
+            boxLine(line.data(), row, w, radius, average);
         }
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y)
-                line[size_t(y)] = bits[qsizetype(y) * stride + x];
-            boxLine(line.data(), bits + x, h, stride, radius);
+        // Down the columns, a row at a time: a running sum per column, so memory is read in
+        // order (a column at a time strides through the whole picture for every pixel).
+        for (int y = 0; y < h; ++y)
+            std::copy_n(bits + qsizetype(y) * stride, w, rows.begin() + qsizetype(y) * w);
+        const auto rowAt = [&](int y) { return rows.data() + qsizetype(std::clamp(y, 0, h - 1)) * w; };
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] = (radius + 1) * rows[size_t(x)];
+        for (int i = 1; i <= radius; ++i) {
+            const uchar *row = rowAt(i);
+            for (int x = 0; x < w; ++x)
+                sums[size_t(x)] += row[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            uchar *out = bits + qsizetype(y) * stride;
+            const uchar *entering = rowAt(y + radius + 1);
+            const uchar *leaving = rowAt(y - radius);
+            for (int x = 0; x < w; ++x) {
+                out[x] = average[sums[size_t(x)]];
+                sums[size_t(x)] += entering[x] - leaving[x];
+            }
+        }
+    }
+}
+
+// Shadow pictures already made, shared by every shadow of the process: a screen made again
+// (a charge after another, a page of the menu) finds its cards' shadows ready. The least
+// recently used go first once the pictures pass the budget.
+class ShadowCache {
+public:
+    struct Key {
+        QSizeF size;
+        ShadowLayer layer;
+        qreal dpr;
+        BorderRadius shape;
+        bool operator==(const Key &) const = default;
+    };
+
+    std::optional<QImage> find(const Key &key)
+    {
+        for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+            if (m_entries.at(i).key == key) {
+                m_entries.move(i, m_entries.size() - 1);
+                return m_entries.constLast().image;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void insert(const Key &key, const QImage &image)
+    {
+        m_entries.append({key, image});
+        m_bytes += image.sizeInBytes();
+        while (m_bytes > budgetBytes && m_entries.size() > 1) {
+            m_bytes -= m_entries.constFirst().image.sizeInBytes();
+            m_entries.removeFirst();
+        }
+    }
+
+private:
+    static constexpr qsizetype budgetBytes = 12 * 1024 * 1024;
+    struct Entry {
+        Key key;
+        QImage image;
+    };
+    QList<Entry> m_entries;
+    qsizetype m_bytes = 0;
+};
+
+ShadowCache &shadowCache()
+{
+    static ShadowCache cache; // widgets, so the GUI thread only
+    return cache;
+}
+
+// Draws `image` over `target` in nine parts: the corners (`margin` logical pixels square) as
+// they are, the edges and the middle stretched.
+void drawNineSlice(QPainter *painter, const QRectF &target, const QImage &image, double margin)
+{
+    const qreal dpr = image.devicePixelRatio();
+    const int w = image.width(), h = image.height();
+    const int m = std::min({int(std::floor(margin * dpr)), (w - 1) / 2, (h - 1) / 2});
+    const double logical = m / dpr;
+    const std::array<double, 4> sx{0.0, double(m), double(w - m), double(w)};
+    const std::array<double, 4> sy{0.0, double(m), double(h - m), double(h)};
+    const std::array<double, 4> tx{target.left(), target.left() + logical, target.right() - logical, target.right()};
+    const std::array<double, 4> ty{target.top(), target.top() + logical, target.bottom() - logical, target.bottom()};
+    for (size_t i = 0; i < 3; ++i) {
+        for (size_t j = 0; j < 3; ++j) {
+            const QRectF to(tx[i], ty[j], tx[i + 1] - tx[i], ty[j + 1] - ty[j]);
+            if (to.width() > 0 && to.height() > 0)
+                painter->drawImage(to, image, QRectF(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]));
         }
     }
 }
@@ -296,9 +397,9 @@ bool ElevationShadow::eventFilter(QObject *watched, QEvent *event)
 
 QImage ElevationShadow::shadowImage(const QSizeF &size, const ShadowLayer &layer, qreal dpr) const
 {
-    for (const CacheEntry &e : m_cache)
-        if (e.size == size && e.layer == layer && e.dpr == dpr && e.shape == m_shape)
-            return e.image;
+    const ShadowCache::Key key{size, layer, dpr, m_shape};
+    if (std::optional<QImage> made = shadowCache().find(key))
+        return *made;
 
     const double pad = padFor(layer);
     const QSize px = (QSizeF(size.width() + 2 * pad, size.height() + 2 * pad) * dpr).toSize();
@@ -323,9 +424,7 @@ QImage ElevationShadow::shadowImage(const QSizeF &size, const ShadowLayer &layer
     }
     image.setDevicePixelRatio(dpr);
 
-    if (m_cache.size() >= 8)
-        m_cache.removeFirst();
-    m_cache.append(CacheEntry{size, layer, dpr, m_shape, image});
+    shadowCache().insert(key, image);
     return image;
 }
 
@@ -335,11 +434,21 @@ void ElevationShadow::paint(QPainter *painter) const
     if (surface.isEmpty())
         return;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const double corner = std::max({m_shape.topLeft, m_shape.topRight, m_shape.bottomLeft, m_shape.bottomRight, 0.0});
     for (const ShadowLayer &layer : layers()) {
         if (layer.color.alpha() == 0)
             continue;
         const double pad = padFor(layer);
-        painter->drawImage(surface.topLeft() + layer.offset - QPointF(pad, pad),
-                           shadowImage(surface.size(), layer, dpr));
+        const QPointF origin = surface.topLeft() + layer.offset - QPointF(pad, pad);
+        // Along a straight edge a rounded rectangle's shadow does not change: the shadow of
+        // a small one, cut in nine with its middle stretched, is the shadow of any larger
+        // one. A card that grows or a new screen then costs no new blur.
+        const double side = 2 * (corner + pad) + 1;
+        if (surface.width() >= side && surface.height() >= side) {
+            const QRectF target(origin, surface.size() + QSizeF(2 * pad, 2 * pad));
+            drawNineSlice(painter, target, shadowImage(QSizeF(side, side), layer, dpr), corner + 2 * pad);
+        } else {
+            painter->drawImage(origin, shadowImage(surface.size(), layer, dpr));
+        }
     }
 }

@@ -81,13 +81,4 @@ private:
     QList<ShadowLayer> m_custom;
     QVariantAnimation *m_animation = nullptr;
     QRectF m_lastBounds;
-
-    struct CacheEntry {
-        QSizeF size;
-        ShadowLayer layer;
-        qreal dpr;
-        BorderRadius shape;
-        QImage image;
-    };
-    mutable QList<CacheEntry> m_cache;
 };
