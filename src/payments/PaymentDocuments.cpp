@@ -63,26 +63,35 @@ double baselineIn(const PdfWriter &pdf, Font font, double size, double top)
 // between characters (payment links are one long word). An empty paragraph is an empty line.
 QStringList wrapText(const PdfWriter &pdf, const QString &text, Font font, double size, double width)
 {
-    const auto fits = [&](const QString &s) { return pdf.textWidth(s, font, size) <= width + 1e-6; };
+    const auto fits = [&](double measured) { return measured <= width + 1e-6; };
+    // A line's width is the sum of its words' and spaces': each word is measured once.
+    const double space = pdf.textWidth(QStringLiteral(" "), font, size);
     QStringList lines;
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
         QString line;
+        double lineWidth = 0;
         for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            double wordWidth = pdf.textWidth(word, font, size);
+            const double joined = line.isEmpty() ? wordWidth : lineWidth + space + wordWidth;
             if (fits(joined)) {
-                line = joined;
+                if (!line.isEmpty())
+                    line += QLatin1Char(' ');
+                line += word;
+                lineWidth = joined;
                 continue;
             }
             if (!line.isEmpty())
                 lines << line;
-            while (word.size() > 1 && !fits(word)) {
+            while (word.size() > 1 && !fits(wordWidth)) {
                 qsizetype n = 1;
-                while (n + 1 < word.size() && fits(word.left(n + 1)))
+                while (n + 1 < word.size() && fits(pdf.textWidth(word.left(n + 1), font, size)))
                     ++n;
                 lines << word.left(n);
                 word = word.mid(n);
+                wordWidth = pdf.textWidth(word, font, size);
             }
             line = word;
+            lineWidth = wordWidth;
         }
         lines << line;
     }

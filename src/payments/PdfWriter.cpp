@@ -58,6 +58,7 @@ HPDF_Font PdfWriter::font(Font which) const
 
 void PdfWriter::addPage(const PageFormat &format)
 {
+    endText();
     m_page = HPDF_AddPage(m_doc);
     check("adding a page");
     HPDF_Page_SetWidth(m_page, real(format.width));
@@ -93,7 +94,10 @@ void PdfWriter::drawText(const QString &text, Font which, double size, double x,
     const QByteArray bytes = toWinAnsi(text);
     if (bytes.isEmpty() || !m_page)
         return;
-    HPDF_Page_BeginText(m_page);
+    if (!m_inText) {
+        HPDF_Page_BeginText(m_page);
+        m_inText = true;
+    }
     if (m_text.font != font(which) || m_text.size != size) {
         HPDF_Page_SetFontAndSize(m_page, font(which), real(size));
         m_text.font = font(which);
@@ -112,7 +116,6 @@ void PdfWriter::drawText(const QString &text, Font which, double size, double x,
         m_text.wordSpacing = wordSpacing;
     }
     HPDF_Page_TextOut(m_page, real(x), real(m_pageHeight - baseline), bytes.constData());
-    HPDF_Page_EndText(m_page);
     check("writing text");
 }
 
@@ -120,6 +123,7 @@ void PdfWriter::drawHorizontalLine(double x1, double x2, double y, double width,
 {
     if (!m_page)
         return;
+    endText();
     HPDF_Page_GSave(m_page);
     HPDF_Page_SetLineWidth(m_page, real(width));
     HPDF_Page_SetRGBStroke(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
@@ -134,6 +138,7 @@ void PdfWriter::strokeRect(const QRectF &rect, double width, QColor color, bool 
 {
     if (!m_page)
         return;
+    endText();
     HPDF_Page_GSave(m_page);
     HPDF_Page_SetLineWidth(m_page, real(width));
     HPDF_Page_SetRGBStroke(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
@@ -152,6 +157,7 @@ void PdfWriter::drawImage(const QImage &source, const QRectF &rect)
 {
     if (!m_page || source.isNull() || rect.isEmpty())
         return;
+    endText();
     const bool alpha = source.hasAlphaChannel();
     const bool gray = source.allGray();
     const QImage pixels = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -194,8 +200,17 @@ void PdfWriter::drawImage(const QImage &source, const QRectF &rect)
     check("drawing a picture");
 }
 
+void PdfWriter::endText()
+{
+    if (!m_inText)
+        return;
+    HPDF_Page_EndText(m_page);
+    m_inText = false;
+}
+
 QByteArray PdfWriter::save()
 {
+    endText();
     HPDF_SaveToStream(m_doc);
     check("saving the document");
     QByteArray out;

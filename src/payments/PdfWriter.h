@@ -56,6 +56,8 @@ public:
 
 private:
     void check(const char *step) const;
+    // Closes the text object that consecutive texts share, before anything else is drawn.
+    void endText();
     [[nodiscard]] HPDF_Font font(Font font) const;
 
     HPDF_Doc m_doc = nullptr;
@@ -78,4 +80,5 @@ private:
         double wordSpacing = 0;
     };
     TextState m_text;
+    bool m_inText = false;
 };
