@@ -8,7 +8,6 @@
 #include "navigation/RouteNames.h"
 #include "platform/PictureCameraView.h"
 #include "platform/QtPreferenceStore.h"
-#include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/login/LoginPage.h"
 #include "screens/login/ScannerCodeButton.h"
@@ -23,6 +22,7 @@
 #include "ui/components/PageAppBar.h"
 #include "ui/components/ShrinkLabel.h"
 
+#include "LoopbackProbe.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -70,10 +70,8 @@ class TestQrSignIn : public QObject {
             prepare(*camera);
         m_camera = camera.get();
         PlatformServices services;
-        services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(
-            QList<ProbeEndpoint>{{QStringLiteral("127.0.0.1"), m_server->port()}});
         services.cameraView = std::move(camera);
-        m_app = std::make_unique<MyApp>(std::move(services));
+        m_app = std::make_unique<MyApp>(probingPort(m_server->port(), std::move(services)));
         m_app->start();
     }
 

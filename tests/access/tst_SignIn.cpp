@@ -8,7 +8,6 @@
 #include "navigation/RouteNames.h"
 #include "platform/PreferenceStore.h"
 #include "platform/QtPreferenceStore.h"
-#include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/home/HomePage.h"
 #include "screens/login/AuthCode.h"
@@ -20,6 +19,7 @@
 #include "ui/components/ShrinkLabel.h"
 
 #include "AwaitTask.h"
+#include "LoopbackProbe.h"
 #include "StreamCapture.h"
 #include "TestEnvironment.h"
 
@@ -124,9 +124,7 @@ class TestSignIn : public QObject {
     {
         PlatformServices services;
         services.preferenceStore = std::move(store);
-        services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(
-            QList<ProbeEndpoint>{{QStringLiteral("127.0.0.1"), m_server->port()}});
-        auto app = std::make_unique<MyApp>(std::move(services));
+        auto app = std::make_unique<MyApp>(probingPort(m_server->port(), std::move(services)));
         app->start();
         return app;
     }

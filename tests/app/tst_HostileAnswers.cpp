@@ -16,7 +16,6 @@
 #include "navigation/RouteNames.h"
 #include "payments/PaymentController.h"
 #include "platform/QtPreferenceStore.h"
-#include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/payment/PaymentConfirmVerification.h"
 #include "screens/payment/PaymentPage.h"
@@ -32,6 +31,7 @@
 #include "ui/dialogs/AlertMessage.h"
 
 #include "AwaitTask.h"
+#include "LoopbackProbe.h"
 #include "SteppedTicks.h"
 #include "TestEnvironment.h"
 
@@ -155,10 +155,7 @@ class TestHostileAnswers : public QObject {
 
     std::unique_ptr<MyApp> startApp()
     {
-        PlatformServices services;
-        services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(
-            QList<ProbeEndpoint>{{QStringLiteral("127.0.0.1"), m_server->port()}});
-        auto app = std::make_unique<MyApp>(std::move(services));
+        auto app = std::make_unique<MyApp>(probingPort(m_server->port()));
         app->start();
         return app;
     }

@@ -4,8 +4,8 @@
 #include "app/MainWindow.h"
 #include "app/MyApp.h"
 #include "platform/SingleInstance.h"
-#include "platform/TcpConnectivityProbe.h"
 
+#include "LoopbackProbe.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -105,10 +105,7 @@ private Q_SLOTS:
         QFETCH(bool, maximizedAfter);
         QTcpServer network;
         QVERIFY(network.listen(QHostAddress::LocalHost, 0));
-        PlatformServices services;
-        services.connectivityProbe = std::make_unique<TcpConnectivityProbe>(
-            QList<ProbeEndpoint>{{QStringLiteral("127.0.0.1"), network.serverPort()}});
-        MyApp app(std::move(services));
+        MyApp app(probingPort(network.serverPort()));
         const QString name = privateName();
         SingleInstance running(name);
         QVERIFY(running.claim());

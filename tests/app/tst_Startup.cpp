@@ -3,11 +3,11 @@
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "platform/QtPreferenceStore.h"
-#include "platform/TcpConnectivityProbe.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
 #include "ui/components/WindowsBar.h"
 
+#include "LoopbackProbe.h"
 #include "StreamCapture.h"
 #include "TestEnvironment.h"
 
@@ -43,13 +43,6 @@ Q_SIGNALS:
     void answered(bool connected);
 };
 
-PlatformServices probingPort(quint16 port)
-{
-    PlatformServices services;
-    services.connectivityProbe =
-        std::make_unique<TcpConnectivityProbe>(QList<ProbeEndpoint>{{QStringLiteral("127.0.0.1"), port}});
-    return services;
-}
 } // namespace
 
 class TestStartup : public QObject {
