@@ -7,7 +7,7 @@
 
 std::unique_ptr<sandbox::SandboxHost> EmbeddedSandbox::startIfNeeded(quint16 port)
 {
-    if (!ServerSettings::current().address.isEmpty())
+    if (!ServerSettings::currentAddress().isEmpty())
         return nullptr;
     sandbox::SandboxOptions options;
     options.autoPayAfterSeconds = autoPayAfterSeconds;

@@ -1,17 +1,19 @@
 #include "app/MainWindow.h"
 
+#include "ui/components/BundledImage.h"
 #include "ui/components/WindowEdgeResizer.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/PageBackground.h"
 
 #include <QIcon>
+#include <QPixmap>
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tarvo"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/images/icon.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(readBundledPng(QStringLiteral(":/assets/images/icon.png")))));
     setMinimumSize(800, 600);
     fillWithPageBackground(this);
     // Without the system frame, the window's own border band resizes it.

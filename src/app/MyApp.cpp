@@ -92,7 +92,7 @@ void MyApp::completeServices()
     if (!m_services.connectivityProbe) {
         PlatformServices::registerFacility("connectivity", [this] {
             QString endpoints = QString::fromUtf8(BuildSettings::probeEndpoints);
-            const QString server = ServerSettings::current().address;
+            const QString server = ServerSettings::currentAddress();
             // Without a list of its own the probe asks the payment server itself (the sandbox by default).
             if (endpoints.isEmpty() && !server.isEmpty())
                 endpoints = server.contains(QLatin1Char(':')) ? server : server + QStringLiteral(":443");

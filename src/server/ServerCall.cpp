@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <memory>
 
 namespace {
@@ -194,8 +195,14 @@ std::optional<HttpAnswer> ServerCall::decode(const RawReply &raw)
 
 void ServerCall::preloadTrust()
 {
-    if (!ServerSettings::current().extraCaCertificates.isEmpty())
-        TrustStore::preload();
+    if (!ServerSettings::currentHasExtraCaCertificates())
+        return;
+    // The build's own authorities are read on a thread too, not on the caller's. Waited for
+    // at exit, like the system store's.
+    static const std::shared_future<void> read = std::async(std::launch::async, [] {
+                                                     ServerSettings::current();
+                                                 }).share();
+    TrustStore::preload();
 }
 
 void ServerCall::preloadChangeTransport()

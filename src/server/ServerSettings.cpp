@@ -37,6 +37,20 @@ void ServerSettings::setCurrent(ServerSettings settings)
     storedSettings() = std::move(settings);
 }
 
+QString ServerSettings::currentAddress()
+{
+    QMutexLocker lock(&settingsMutex());
+    return storedSettings() ? storedSettings()->address : QString::fromUtf8(BuildSettings::serverAddress);
+}
+
+bool ServerSettings::currentHasExtraCaCertificates()
+{
+    QMutexLocker lock(&settingsMutex());
+    if (storedSettings())
+        return !storedSettings()->extraCaCertificates.isEmpty();
+    return QByteArray(BuildSettings::serverCaPem).contains("-----BEGIN CERTIFICATE-----");
+}
+
 int ServerSettings::defaultRequestDeadlineMs()
 {
     return BuildSettings::requestDeadlineMs;

@@ -7,6 +7,10 @@
 
 #include "GuiHost.h"
 
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -153,6 +157,35 @@ private Q_SLOTS:
             p.drawText(reference.rect(), Qt::AlignCenter, MaterialIcons::text(MaterialIcons::arrowBack));
         }
         QCOMPARE(largestDifference(shown.toImage(), reference), 0);
+    }
+
+    // The glyphs come from the bundled icon font even where the system has a font of the same
+    // name (this machine's build dependency installs one, compressed); and renaming a font
+    // leaves data it cannot read as it is.
+    void iconGlyphsUseTheBundledFont()
+    {
+        QVERIFY(QFontDatabase::families().contains(QString::fromLatin1(MaterialIcons::family)));
+        QCOMPARE(QFontInfo(MaterialIcons::font(24)).family(), QString::fromLatin1(MaterialIcons::family));
+        QVERIFY(QFontMetrics(MaterialIcons::font(24)).inFontUcs4(MaterialIcons::arrowBack));
+
+        QFile bundled(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
+        QVERIFY(bundled.open(QIODevice::ReadOnly));
+        const QByteArray original = bundled.readAll();
+        const QByteArray renamed = renamedFontFamily(original, u"Material Icons", u"Tarvo Icons");
+        QCOMPARE(renamed.size(), original.size());
+        QVERIFY(renamed != original);
+        QCOMPARE(QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(renamed)),
+                 QStringList{QStringLiteral("Tarvo Icons")});
+        // A longer name does not fit where the old one was; cut or damaged data is left alone.
+        QCOMPARE(renamedFontFamily(original, u"Material Icons", u"Material Icons, longer"), original);
+        qsizetype firstRenamed = 0;
+        while (renamed.at(firstRenamed) == original.at(firstRenamed))
+            ++firstRenamed;
+        // Cut before the table directory ends, and inside the table of names.
+        for (const qsizetype cut : {qsizetype(0), qsizetype(11), qsizetype(200), firstRenamed}) {
+            const QByteArray part = original.left(cut);
+            QCOMPARE(renamedFontFamily(part, u"Material Icons", u"Tarvo Icons"), part);
+        }
     }
 };
 

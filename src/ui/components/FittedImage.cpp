@@ -1,11 +1,19 @@
 #include "ui/components/FittedImage.h"
 
+#include "ui/components/BundledImage.h"
+
 #include <QPainter>
+#include <QPixmapCache>
 
 FittedImage::FittedImage(const QString &resource, QWidget *parent)
     : QWidget(parent)
-    , m_pixmap(resource)
 {
+    // Pages made again (the login screen after signing out) reuse the decoded picture.
+    const QString key = QStringLiteral("bundled:") + resource;
+    if (!QPixmapCache::find(key, &m_pixmap)) {
+        m_pixmap = QPixmap::fromImage(readBundledPng(resource));
+        QPixmapCache::insert(key, m_pixmap);
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -3,10 +3,72 @@
 #include "ui/theme/MyThemes.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QtEndian>
+
+namespace {
+quint16 be16(const QByteArray &data, qsizetype at)
+{
+    return qFromBigEndian<quint16>(data.constData() + at);
+}
+
+quint32 be32(const QByteArray &data, qsizetype at)
+{
+    return qFromBigEndian<quint32>(data.constData() + at);
+}
+} // namespace
+
+QByteArray renamedFontFamily(QByteArray font, QStringView from, QStringView to)
+{
+    if (to.size() > from.size() || font.size() < 12)
+        return font;
+    const qsizetype tables = be16(font, 4);
+    if (font.size() < 12 + tables * 16)
+        return font;
+    for (qsizetype t = 0; t < tables; ++t) {
+        const qsizetype record = 12 + t * 16;
+        if (font.mid(record, 4) != "name")
+            continue;
+        const qsizetype table = be32(font, record + 8);
+        const qsizetype length = be32(font, record + 12);
+        if (table < 0 || length < 6 || table + length > font.size())
+            return font;
+        const qsizetype count = be16(font, table + 2);
+        const qsizetype strings = table + be16(font, table + 4);
+        if (6 + count * 12 > length)
+            return font;
+        for (qsizetype n = 0; n < count; ++n) {
+            const qsizetype entry = table + 6 + n * 12;
+            const quint16 platform = be16(font, entry);
+            const qsizetype size = be16(font, entry + 8);
+            const qsizetype at = strings + be16(font, entry + 10);
+            if (at + size > table + length)
+                continue;
+            // Windows and Unicode names are UTF-16 (big-endian), Macintosh ones one byte a letter.
+            const bool wide = platform == 0 || platform == 3;
+            QString text;
+            for (qsizetype i = 0; i < size; i += wide ? 2 : 1)
+                text += QChar(wide ? be16(font, at + i) : quint8(font.at(at + i)));
+            if (text != from)
+                continue;
+            char *out = font.data() + at;
+            for (QChar c : to) {
+                if (wide) {
+                    qToBigEndian<quint16>(c.unicode(), out);
+                    out += 2;
+                } else {
+                    *out++ = char(c.toLatin1());
+                }
+            }
+            qToBigEndian<quint16>(quint16(to.size() * (wide ? 2 : 1)), font.data() + entry + 8);
+        }
+    }
+    return font;
+}
 
 void registerApplicationFonts()
 {
@@ -15,8 +77,16 @@ void registerApplicationFonts()
         return;
     done = true;
     QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")});
-    while (it.hasNext())
-        QFontDatabase::addApplicationFont(it.next());
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // The icon font registers under a family of its own: a system may have "Material
+        // Icons" installed too (another version, or compressed, which is slow to open), and
+        // would be picked before it.
+        QFontDatabase::addApplicationFontFromData(renamedFontFamily(
+            file.readAll(), u"Material Icons", QString::fromLatin1(MaterialIcons::family)));
+    }
     // The files register as the family "Poppins"; the styles ask for "Poppins-Regular".
     QFont::insertSubstitution(QString::fromLatin1(ThemeTypography::fontFamily), QStringLiteral("Poppins"));
 }

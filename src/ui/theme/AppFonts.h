@@ -7,6 +7,9 @@
 // Registers the bundled fonts: Poppins (mapped onto the family name "Poppins-Regular" that
 // the text styles use) and Material Icons. Safe to call more than once.
 void registerApplicationFonts();
+// `font` (TrueType or OpenType data) with each of its names that reads `from` replaced by
+// `to`, which may not be longer. Data that cannot be read is returned as it is.
+QByteArray renamedFontFamily(QByteArray font, QStringView from, QStringView to);
 
 // Glyphs of the Material Icons font, by code point.
 namespace MaterialIcons {
@@ -38,7 +41,8 @@ inline constexpr char16_t filterList = 0xe152;
 inline constexpr char16_t calendarToday = 0xe935;
 inline constexpr char16_t logout = 0xe9ba;
 
-inline constexpr const char *family = "Material Icons";
+// The bundled icon font's family, renamed from "Material Icons" when it is registered.
+inline constexpr const char *family = "Tarvo Icons";
 
 QFont font(int pixelSize);
 QString text(char16_t glyph);
