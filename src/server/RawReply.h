@@ -10,4 +10,6 @@ struct RawReply {
     int statusCode = 0;
     QByteArray contentType;
     QByteArray body;
+    // No answer because the server's certificate was not accepted: nothing was sent.
+    bool certificateRefused = false;
 };

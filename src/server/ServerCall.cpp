@@ -5,6 +5,7 @@
 #include "server/ServerSettings.h"
 #include "server/TrustStore.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,8 +92,21 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
 {
     const QUrl address = QueryString::withParameters(url, parameters);
     const InFlight counted;
-    if (method == "GET")
-        co_return decode(co_await sendWithQt(config, address));
+    if (method == "GET") {
+        // A server with authorities of its own is first asked trusting those alone: the
+        // system's list (read on a thread at start, and costly to hand to every connection)
+        // is not waited for. A certificate they do not vouch for stops the handshake before
+        // anything is sent, and the request is made once more trusting the system's list too.
+        if (config.extraCaCertificates.isEmpty())
+            co_return decode(co_await sendWithQt(config, address, Trust::SystemAndServer));
+        QElapsedTimer clock;
+        clock.start();
+        RawReply first = co_await sendWithQt(config, address, Trust::ServerAuthorities);
+        if (!first.certificateRefused)
+            co_return decode(first);
+        config.requestDeadlineMs = std::max<int>(1, config.requestDeadlineMs - int(clock.elapsed()));
+        co_return decode(co_await sendWithQt(config, address, Trust::SystemAndServer));
+    }
     // Anything that changes the server's state goes out at most once.
     OneAttemptRequest::Options options;
     options.url = address;
@@ -103,15 +117,20 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     co_return decode(co_await OneAttemptRequest::send(std::move(options)));
 }
 
-QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address)
+QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address, Trust trust)
 {
     QNetworkRequest request(address);
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(0);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (!config.extraCaCertificates.isEmpty())
+    if (trust == Trust::ServerAuthorities) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(config.extraCaCertificates);
+        request.setSslConfiguration(tls);
+    } else if (!config.extraCaCertificates.isEmpty()) {
         request.setSslConfiguration(TrustStore::configurationWith(config.extraCaCertificates));
+    }
 
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     manager->setTransferTimeout(0);
@@ -165,8 +184,11 @@ QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address)
     QObject::disconnect(sized);
     QObject::disconnect(taken);
 
-    if (tooLarge || !hasHttpAnswer(reply))
-        co_return RawReply{};
+    if (tooLarge || !hasHttpAnswer(reply)) {
+        RawReply none;
+        none.certificateRefused = reply->error() == QNetworkReply::SslHandshakeFailedError;
+        co_return none;
+    }
     raw.answered = true;
     raw.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     raw.contentType = reply->rawHeader("Content-Type");

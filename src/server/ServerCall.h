@@ -35,8 +35,9 @@ public:
     static ResultMap resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body));
 
     // Starts reading the system's certificate authorities on a thread of their own when the
-    // payment server needs extra ones (the list then has to name the system's too), so the
-    // first request does not wait for the whole read.
+    // payment server needs extra ones (a list naming them has to name the system's too), for
+    // the connections that need the whole list (pictures from the server, a server whose
+    // certificate its own authorities do not vouch for).
     static void preloadTrust();
 
     // Loads, on a worker thread, what the first request that changes the server's state
@@ -54,5 +55,7 @@ public:
     static int requestsInFlight();
 
 private:
-    static QCoro::Task<RawReply> sendWithQt(AppConfig config, QUrl address);
+    // Which authorities a request trusts: the server's extra ones alone, or the system's too.
+    enum class Trust { ServerAuthorities, SystemAndServer };
+    static QCoro::Task<RawReply> sendWithQt(AppConfig config, QUrl address, Trust trust);
 };

@@ -9,6 +9,10 @@
 namespace {
 QList<QSslCertificate> readSystemCertificates()
 {
+    // The bundle OpenSSL itself is told to use, as OpenSSL reads it.
+    if (const QByteArray chosen = qgetenv("SSL_CERT_FILE"); !chosen.isEmpty())
+        return QSslCertificate::fromPath(QString::fromLocal8Bit(chosen), QSsl::Pem,
+                                         QSslCertificate::PatternSyntax::FixedString);
 #ifdef Q_OS_LINUX
     // Qt reads every file of the system's certificate folders, and on Debian-like systems
     // that is every authority twice: in the bundle and in a file of its own. Where a bundle
@@ -77,6 +81,9 @@ QByteArray TrustStore::hashedSystemFolder()
     // The folder OpenSSL itself is told to use, as OpenSSL reads it.
     if (const QByteArray chosen = qgetenv("SSL_CERT_DIR"); !chosen.isEmpty())
         return hashed(chosen) ? chosen : QByteArray();
+    // A bundle named instead is the whole store: it is given in full.
+    if (qEnvironmentVariableIsSet("SSL_CERT_FILE"))
+        return {};
     static const QByteArray folder = [&hashed] {
         for (const QByteArray candidate : {"/etc/ssl/certs", "/etc/pki/ca-trust/extracted/pem/directory-hash"})
             if (hashed(candidate))

@@ -11,6 +11,7 @@
 // read once per process, plus the payment server's extra authorities where they apply.
 class TrustStore {
 public:
+    // The system store: the bundle SSL_CERT_FILE names when it is set, as for OpenSSL.
     static const QList<QSslCertificate> &systemCertificates();
     // Starts reading the system store on a thread of its own, if it has not been read yet.
     static void preload();
@@ -21,7 +22,8 @@ public:
     // The system store as a folder of certificates named by their subject hash, where the
     // system has one (Linux): TLS libraries look an authority up there only when a chain
     // needs it instead of parsing the whole store for every connection. SSL_CERT_DIR, when
-    // set, names it, as it does for OpenSSL. Empty elsewhere, or when the folder has none.
+    // set, names it, as it does for OpenSSL. Empty elsewhere, when the folder has none, or
+    // when SSL_CERT_FILE alone names the store.
     static QByteArray hashedSystemFolder();
     // True when `url` is an https address on the payment server's host and port
     // (`serverAddress` is "host[:port]", the port 443 when absent): only there are the

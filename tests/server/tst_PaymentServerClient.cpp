@@ -9,6 +9,7 @@
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -125,6 +127,7 @@ private Q_SLOTS:
     void tlsRefusals_data();
     void tlsRefusals();
     void certificateFromATrustedAuthorityIsAccepted();
+    void systemAuthoritiesAreTrustedBesideTheServers();
     void chargeLooksAuthoritiesUpInTheSystemFolder();
     void chargeIsSentAtMostOnce();
     void answerLargerThanTheLimitIsNoAnswer();
@@ -137,11 +140,21 @@ private:
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<sandbox::SandboxServer> m_server;
     ServerSettings m_trusted;
+    // The system's store for this process: one authority, in a bundle named by SSL_CERT_FILE.
+    std::optional<Identity> m_systemAuthority;
+    QTemporaryDir m_systemStore;
     QStringList m_printed;
 };
 
 void TestPaymentServerClient::initTestCase()
 {
+    // Set before the store is first read, which happens once per process.
+    m_systemAuthority = authority(QStringLiteral("Autoridade pública"));
+    QFile bundle(m_systemStore.filePath(QStringLiteral("ca-certificates.crt")));
+    QVERIFY(bundle.open(QIODevice::WriteOnly) && bundle.write(m_systemAuthority->certificate.toPem()) > 0);
+    bundle.close();
+    qputenv("SSL_CERT_FILE", bundle.fileName().toLocal8Bit());
+    qunsetenv("SSL_CERT_DIR"); // a folder, when named, would be the store the charge looks in
     m_environment = std::make_unique<TestEnvironment>();
     m_server = std::make_unique<sandbox::SandboxServer>();
     QVERIFY(m_server->start());
@@ -403,6 +416,27 @@ void TestPaymentServerClient::certificateFromATrustedAuthorityIsAccepted()
     sandbox::SandboxServer server(options);
     QVERIFY(server.start());
     ServerSettings::setCurrent({server.address(), {shop.certificate}});
+    for (const QString &call : allCalls)
+        server.scriptNext(pathOf(call), {200, "application/json", R"({"status":true})"});
+    for (const QString &call : allCalls) {
+        const ResultMap result = run(call, {{QStringLiteral("access_code"), QStringLiteral("segredo")}});
+        QVERIFY2(result.success(), qPrintable(call + QLatin1Char(' ') + QString::fromUtf8(compact(result))));
+    }
+    QCOMPARE(server.receivedRequests().size(), 3);
+}
+
+void TestPaymentServerClient::systemAuthoritiesAreTrustedBesideTheServers()
+{
+    // A server configured with authorities of its own, whose certificate comes from one of
+    // the system's instead: reading calls are first made trusting the server's authorities
+    // alone, refused before anything is sent, and made again with the system's. Each call
+    // reaches the server once.
+    QVERIFY(m_systemAuthority);
+    sandbox::SandboxOptions options;
+    options.identity = issuedBy(*m_systemAuthority, QStringLiteral("IP:127.0.0.1"));
+    sandbox::SandboxServer server(options);
+    QVERIFY(server.start());
+    ServerSettings::setCurrent({server.address(), {authority(QStringLiteral("Autoridade da loja")).certificate}});
     for (const QString &call : allCalls)
         server.scriptNext(pathOf(call), {200, "application/json", R"({"status":true})"});
     for (const QString &call : allCalls) {
