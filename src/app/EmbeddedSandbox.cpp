@@ -1,24 +1,49 @@
 #include "app/EmbeddedSandbox.h"
 
-#include "sandbox/SandboxHost.h"
 #include "server/ServerSettings.h"
 
 #include <stdexcept>
 
-std::unique_ptr<sandbox::SandboxHost> EmbeddedSandbox::startIfNeeded(quint16 port)
+#if TARVO_EMBEDDED_SANDBOX
+#include "sandbox/SandboxHost.h"
+
+struct EmbeddedSandbox::Host {
+    explicit Host(const sandbox::SandboxOptions &options)
+        : server(options)
+    {
+    }
+    sandbox::SandboxHost server;
+};
+#else
+struct EmbeddedSandbox::Host {};
+#endif
+
+EmbeddedSandbox::EmbeddedSandbox(std::unique_ptr<Host> host)
+    : m_host(std::move(host))
+{
+}
+
+EmbeddedSandbox::~EmbeddedSandbox() = default;
+
+std::unique_ptr<EmbeddedSandbox> EmbeddedSandbox::startIfNeeded(quint16 port)
 {
     if (!ServerSettings::currentAddress().isEmpty())
         return nullptr;
+#if TARVO_EMBEDDED_SANDBOX
     sandbox::SandboxOptions options;
     options.autoPayAfterSeconds = autoPayAfterSeconds;
     options.port = port;
-    auto host = std::make_unique<sandbox::SandboxHost>(options);
-    if (!host->start()) {
-        const QString why = host->errorString();
+    auto host = std::make_unique<Host>(options);
+    if (!host->server.start()) {
+        const QString why = host->server.errorString();
         throw std::runtime_error(
             ("the sandbox payment server could not start: " + (why.isEmpty() ? QStringLiteral("no reason given") : why))
                 .toStdString());
     }
-    ServerSettings::setCurrent(ServerSettings{host->address(), {host->certificate()}});
-    return host;
+    ServerSettings::setCurrent(ServerSettings{host->server.address(), {host->server.certificate()}});
+    return std::unique_ptr<EmbeddedSandbox>(new EmbeddedSandbox(std::move(host)));
+#else
+    Q_UNUSED(port);
+    throw std::runtime_error("no payment server is configured, and this build carries no sandbox");
+#endif
 }

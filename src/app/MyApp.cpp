@@ -14,7 +14,6 @@
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
-#include "sandbox/SandboxHost.h"
 #include "server/ServerCall.h"
 #include "server/ServerSettings.h"
 #include "ui/components/NoticeBanner.h"

@@ -7,12 +7,10 @@
 
 #include <memory>
 
+class EmbeddedSandbox;
 class MainWindow;
 class Navigator;
 class WindowControl;
-namespace sandbox {
-class SandboxHost;
-}
 
 // Registers the services that live for the whole run (the history filter) with the registry.
 void setupSingletonClasses();
@@ -42,7 +40,7 @@ public:
 private:
     void completeServices();
 
-    std::unique_ptr<sandbox::SandboxHost> m_sandbox;
+    std::unique_ptr<EmbeddedSandbox> m_sandbox;
     User m_user;
     PlatformServices m_services;
     std::unique_ptr<MainWindow> m_window;
