@@ -13,9 +13,7 @@
 #include "sandbox/SandboxServer.h"
 #include "screens/history/PaymentsHistoryPage.h"
 #include "screens/history/PaymentsTab.h"
-#include "server/ServerCall.h"
 #include "server/ServerSettings.h"
-#include "server/TrustStore.h"
 #include "ui/theme/AppFonts.h"
 
 #include "BenchReport.h"
@@ -102,11 +100,6 @@ int main(int argc, char *argv[])
         answerBytes = reply->readAll();
         delete reply;
     }
-
-    // As the application does at start: the system's authorities are read once, long before
-    // the operator opens the history.
-    ServerCall::preloadTrust();
-    TrustStore::systemCertificates();
 
     QWidget window;
     window.resize(1280, 800);

@@ -68,8 +68,6 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
             m_sandbox = EmbeddedSandbox::startIfNeeded(m_services.localServerPort);
         }))
         m_services.localServerFailed = true;
-    // A server signed by an authority of its own: the system's list is read meanwhile.
-    ServerCall::preloadTrust();
     completeServices();
     m_windowControl = std::make_unique<QtWindowControl>(m_window.get());
     m_navigator = new Navigator(m_window.get(), &m_user, this);

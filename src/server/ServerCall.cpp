@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <memory>
 
 namespace {
@@ -213,18 +212,6 @@ std::optional<HttpAnswer> ServerCall::decode(const RawReply &raw)
         return std::nullopt;
     answer.body = *body;
     return answer;
-}
-
-void ServerCall::preloadTrust()
-{
-    if (!ServerSettings::currentHasExtraCaCertificates())
-        return;
-    // The build's own authorities are read on a thread too, not on the caller's. Waited for
-    // at exit, like the system store's.
-    static const std::shared_future<void> read = std::async(std::launch::async, [] {
-                                                     ServerSettings::current();
-                                                 }).share();
-    TrustStore::preload();
 }
 
 void ServerCall::preloadChangeTransport()

@@ -34,12 +34,6 @@ public:
     // getErrorMessage's text.
     static ResultMap resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body));
 
-    // Starts reading the system's certificate authorities on a thread of their own when the
-    // payment server needs extra ones (a list naming them has to name the system's too), for
-    // the connections that need the whole list (pictures from the server, a server whose
-    // certificate its own authorities do not vouch for).
-    static void preloadTrust();
-
     // Loads, on a worker thread, what the first request that changes the server's state
     // (the charge) needs and start-up does without: its HTTP library and its authority list.
     static void preloadChangeTransport();

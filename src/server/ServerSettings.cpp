@@ -43,14 +43,6 @@ QString ServerSettings::currentAddress()
     return storedSettings() ? storedSettings()->address : QString::fromUtf8(BuildSettings::serverAddress);
 }
 
-bool ServerSettings::currentHasExtraCaCertificates()
-{
-    QMutexLocker lock(&settingsMutex());
-    if (storedSettings())
-        return !storedSettings()->extraCaCertificates.isEmpty();
-    return QByteArray(BuildSettings::serverCaPem).contains("-----BEGIN CERTIFICATE-----");
-}
-
 int ServerSettings::defaultRequestDeadlineMs()
 {
     return BuildSettings::requestDeadlineMs;

@@ -21,10 +21,10 @@ struct ServerSettings {
     // The settings every new AppConfig reads. Safe to call from any thread.
     static ServerSettings current();
     static void setCurrent(ServerSettings settings);
-    // What current() would say, without reading the build's authorities when nothing has
-    // been set yet: parsing them starts the TLS library, which start-up leaves to a thread.
+    // What current() would say of the address, without reading the build's authorities
+    // when nothing has been set yet: parsing them starts the TLS library, which the first
+    // screen does without.
     static QString currentAddress();
-    static bool currentHasExtraCaCertificates();
     // BuildSettings::serverAddress and the certificates of BuildSettings::serverCaPem.
     static ServerSettings fromBuild();
 };

@@ -42,11 +42,6 @@ const QList<QSslCertificate> &TrustStore::systemCertificates()
     return systemLoad().get();
 }
 
-void TrustStore::preload()
-{
-    systemLoad();
-}
-
 QSslConfiguration TrustStore::configurationWith(const QList<QSslCertificate> &extra)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

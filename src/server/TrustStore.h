@@ -13,8 +13,6 @@ class TrustStore {
 public:
     // The system store: the bundle SSL_CERT_FILE names when it is set, as for OpenSSL.
     static const QList<QSslCertificate> &systemCertificates();
-    // Starts reading the system store on a thread of its own, if it has not been read yet.
-    static void preload();
     // Qt's default TLS configuration trusting the system store and `extra`.
     static QSslConfiguration configurationWith(const QList<QSslCertificate> &extra);
     // The system store and `extra` as one PEM text (for libcurl). The last one made is kept.

@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "TestAuthorities.h"
 #include "TestEnvironment.h"
 #include "StreamCapture.h"
 
@@ -70,31 +71,9 @@ QByteArray noAnswer()
         .toJson(QJsonDocument::Compact);
 }
 
-using Identity = sandbox::CertificateMaker::Identity;
-
-// A certificate authority of the test's own, and a server identity it issues.
-Identity authority(const QString &name)
-{
-    sandbox::CertificateMaker::Request request;
-    request.notBefore = QDateTime::currentDateTimeUtc().addDays(-1);
-    request.notAfter = QDateTime::currentDateTimeUtc().addDays(30);
-    request.commonName = name;
-    request.authority = true;
-    return sandbox::CertificateMaker::issue(request).value();
-}
-
-Identity issuedBy(const Identity &issuer, const QString &alternativeNames, int expiresInDays = 30)
-{
-    sandbox::CertificateMaker::Request request;
-    // Named like its first alternative name, as real certificates are (Qt also accepts a
-    // matching common name).
-    request.commonName = alternativeNames.section(QLatin1Char(','), 0, 0).section(QLatin1Char(':'), 1);
-    request.notBefore = QDateTime::currentDateTimeUtc().addDays(-40);
-    request.notAfter = QDateTime::currentDateTimeUtc().addDays(expiresInDays);
-    request.alternativeNames = alternativeNames;
-    request.issuer = issuer;
-    return sandbox::CertificateMaker::issue(request).value();
-}
+using testauthorities::authority;
+using testauthorities::Identity;
+using testauthorities::issuedBy;
 
 // QCoro::waitFor never returns when the task throws: catch inside a coroutine instead.
 QCoro::Task<QString> errorOf(QCoro::Task<ResultMap> task)
@@ -150,11 +129,7 @@ void TestPaymentServerClient::initTestCase()
 {
     // Set before the store is first read, which happens once per process.
     m_systemAuthority = authority(QStringLiteral("Autoridade pública"));
-    QFile bundle(m_systemStore.filePath(QStringLiteral("ca-certificates.crt")));
-    QVERIFY(bundle.open(QIODevice::WriteOnly) && bundle.write(m_systemAuthority->certificate.toPem()) > 0);
-    bundle.close();
-    qputenv("SSL_CERT_FILE", bundle.fileName().toLocal8Bit());
-    qunsetenv("SSL_CERT_DIR"); // a folder, when named, would be the store the charge looks in
+    QVERIFY(testauthorities::useAsSystemStore(*m_systemAuthority, m_systemStore));
     m_environment = std::make_unique<TestEnvironment>();
     m_server = std::make_unique<sandbox::SandboxServer>();
     QVERIFY(m_server->start());

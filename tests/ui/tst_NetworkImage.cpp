@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 #include "StreamCapture.h"
+#include "TestAuthorities.h"
 
 #include "sandbox/SandboxServer.h"
 #include "server/ServerSettings.h"
@@ -9,10 +10,12 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 // Collects what the process writes to stderr while it lives.
@@ -63,6 +66,8 @@ class TestNetworkImage : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        m_systemAuthority = testauthorities::authority(QStringLiteral("Autoridade pública"));
+        QVERIFY(testauthorities::useAsSystemStore(*m_systemAuthority, m_systemStore));
         registerApplicationFonts();
         QVERIFY(m_server.listen());
         m_server.serve(QStringLiteral("/red.png"), {200, "image/png", pngOf(Qt::red), true, false});
@@ -188,8 +193,30 @@ private Q_SLOTS:
         ServerSettings::setCurrent(saved);
     }
 
+    void systemAuthoritiesAreTrustedBesideTheServers()
+    {
+        // The payment server has an authority of its own, but its certificate comes from one
+        // of the system's: the first attempt, trusting the server's authority alone, is
+        // refused before anything is asked, and the second, with the system's, loads it once.
+        QVERIFY(m_systemAuthority);
+        sandbox::SandboxOptions options;
+        options.identity = testauthorities::issuedBy(*m_systemAuthority, QStringLiteral("IP:127.0.0.1"));
+        sandbox::SandboxServer server(options);
+        QVERIFY(server.start());
+        const ServerSettings saved = ServerSettings::current();
+        ServerSettings::setCurrent(
+            {server.address(), {testauthorities::authority(QStringLiteral("Autoridade da loja")).certificate}});
+        CustomNetworkImage logo(
+            params(QStringLiteral("https://%1/static/logo-padaria.png").arg(server.address())));
+        QTRY_COMPARE(logo.state(), CustomNetworkImage::State::Loaded);
+        QCOMPARE(server.receivedRequests().size(), 1);
+        ServerSettings::setCurrent(saved);
+    }
+
 private:
     LocalHttpServer m_server;
+    std::optional<testauthorities::Identity> m_systemAuthority;
+    QTemporaryDir m_systemStore;
 };
 
 QTEST_MAIN(TestNetworkImage)

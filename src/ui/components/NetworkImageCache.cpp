@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 
 #include <cstdio>
 
@@ -70,21 +71,42 @@ NetworkImageFetch *NetworkImageCache::fetch(const QString &url)
     if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
 
-    const QUrl address(url);
-    QNetworkRequest request{address};
+    auto *fetch = new NetworkImageFetch(this);
     // Pictures often come from the payment server itself (the sandbox serves its logos), so
     // its extra authorities are trusted for its own host and port, and only there, on top of
-    // the system's; nothing is ever ignored.
+    // the system's; nothing is ever ignored. With extra authorities, the first attempt trusts
+    // those alone (the system's list is costly to hand to a connection, and may still be
+    // being read); a certificate they do not vouch for is tried again with the system's.
     const ServerSettings server = ServerSettings::current();
-    QList<QSslCertificate> extra = m_extraCa;
-    if (TrustStore::isServerUrl(address, server.address))
-        extra += server.extraCaCertificates;
-    if (!extra.isEmpty())
-        request.setSslConfiguration(TrustStore::configurationWith(extra));
-    auto *fetch = new NetworkImageFetch(this);
+    fetch->extraCa = m_extraCa;
+    if (TrustStore::isServerUrl(QUrl(url), server.address))
+        fetch->extraCa += server.extraCaCertificates;
+    fetch->systemTrusted = fetch->extraCa.isEmpty();
     m_pending.insert(url, fetch);
     ++m_requests;
-    QNetworkReply *reply = m_manager->get(request);
+    send(url, fetch);
+    return fetch;
+}
+
+void NetworkImageCache::send(const QString &url, NetworkImageFetch *fetch)
+{
+    QNetworkRequest request{QUrl(url)};
+    if (!fetch->systemTrusted) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(fetch->extraCa);
+        request.setSslConfiguration(tls);
+    } else if (!fetch->extraCa.isEmpty()) {
+        request.setSslConfiguration(TrustStore::configurationWith(fetch->extraCa));
+    }
+    // A manager keeps its connections by host and port, with the TLS settings they were
+    // opened with: a second attempt with other authorities goes through a manager of its own.
+    QNetworkAccessManager *manager = m_manager;
+    if (fetch->systemTrusted && !fetch->extraCa.isEmpty()) {
+        if (!m_retryManager)
+            m_retryManager = new QNetworkAccessManager(this);
+        manager = m_retryManager;
+    }
+    QNetworkReply *reply = manager->get(request);
     // Progress is told from the data as it arrives: the reply's own progress signal is
     // held back during its first tenth of a second, which is all a small picture takes.
     // A picture larger than allowed is not kept: the fetch fails.
@@ -101,12 +123,19 @@ NetworkImageFetch *NetworkImageCache::fetch(const QString &url)
         Q_EMIT fetch->progress(received.size(), length.isValid() ? length.toLongLong() : -1);
     });
     connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
-    return fetch;
 }
 
 void NetworkImageCache::finish(const QString &url, QNetworkReply *reply)
 {
     reply->deleteLater();
+    if (NetworkImageFetch *pending = m_pending.value(url); pending && !pending->systemTrusted &&
+                                                            reply->error() == QNetworkReply::SslHandshakeFailedError) {
+        // Refused before anything was asked: once more, trusting the system's authorities too.
+        pending->systemTrusted = true;
+        pending->received.clear();
+        send(url, pending);
+        return;
+    }
     NetworkImageFetch *fetch = m_pending.take(url);
     QString error;
     QImage image;

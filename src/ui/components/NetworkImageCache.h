@@ -18,6 +18,10 @@ public:
 
     QByteArray received;
     bool tooLarge = false;
+    // The authorities trusted on top of the system's, and whether the system's are trusted
+    // on this attempt (a first one trusts the extra ones alone).
+    QList<QSslCertificate> extraCa;
+    bool systemTrusted = true;
 
 Q_SIGNALS:
     void progress(qint64 received, qint64 total);
@@ -52,9 +56,11 @@ public:
 
 private:
     NetworkImageCache();
+    void send(const QString &url, NetworkImageFetch *fetch);
     void finish(const QString &url, QNetworkReply *reply);
 
     QNetworkAccessManager *m_manager = nullptr;
+    QNetworkAccessManager *m_retryManager = nullptr; // for attempts trusting the system's authorities too
     QCache<QString, QImage> m_images;
     QHash<QString, NetworkImageFetch *> m_pending;
     QList<QSslCertificate> m_extraCa;
