@@ -93,9 +93,9 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     const InFlight counted;
     if (method == "GET") {
         // A server with authorities of its own is first asked trusting those alone: the
-        // system's list (read on a thread at start, and costly to hand to every connection)
-        // is not waited for. A certificate they do not vouch for stops the handshake before
-        // anything is sent, and the request is made once more trusting the system's list too.
+        // system's list is neither read nor handed to the connection. A certificate they do
+        // not vouch for stops the handshake before anything is sent, and the request is made
+        // once more trusting the system's list too.
         if (config.extraCaCertificates.isEmpty())
             co_return decode(co_await sendWithQt(config, address, Trust::SystemAndServer));
         QElapsedTimer clock;
@@ -123,13 +123,9 @@ QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address, Tru
     request.setTransferTimeout(0);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (trust == Trust::ServerAuthorities) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(config.extraCaCertificates);
-        request.setSslConfiguration(tls);
-    } else if (!config.extraCaCertificates.isEmpty()) {
-        request.setSslConfiguration(TrustStore::configurationWith(config.extraCaCertificates));
-    }
+    if (!config.extraCaCertificates.isEmpty())
+        request.setSslConfiguration(
+            TrustStore::configurationFor(config.extraCaCertificates, trust == Trust::SystemAndServer));
 
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     manager->setTransferTimeout(0);

@@ -51,6 +51,15 @@ QSslConfiguration TrustStore::configurationWith(const QList<QSslCertificate> &ex
     return tls;
 }
 
+QSslConfiguration TrustStore::configurationFor(const QList<QSslCertificate> &extra, bool withSystem)
+{
+    if (withSystem)
+        return configurationWith(extra);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(extra);
+    return tls;
+}
+
 QByteArray TrustStore::pemBundleWith(const QList<QSslCertificate> &extra)
 {
     static QMutex mutex;

@@ -15,6 +15,10 @@ public:
     static const QList<QSslCertificate> &systemCertificates();
     // Qt's default TLS configuration trusting the system store and `extra`.
     static QSslConfiguration configurationWith(const QList<QSslCertificate> &extra);
+    // The same trusting `extra` alone (a first attempt at a server with authorities of its
+    // own, which needs the system store neither read nor handed to the connection), or, when
+    // `withSystem`, configurationWith(extra).
+    static QSslConfiguration configurationFor(const QList<QSslCertificate> &extra, bool withSystem);
     // The system store and `extra` as one PEM text (for libcurl). The last one made is kept.
     static QByteArray pemBundleWith(const QList<QSslCertificate> &extra);
     // The system store as a folder of certificates named by their subject hash, where the

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslConfiguration>
 
 #include <cstdio>
 
@@ -75,8 +74,8 @@ NetworkImageFetch *NetworkImageCache::fetch(const QString &url)
     // Pictures often come from the payment server itself (the sandbox serves its logos), so
     // its extra authorities are trusted for its own host and port, and only there, on top of
     // the system's; nothing is ever ignored. With extra authorities, the first attempt trusts
-    // those alone (the system's list is costly to hand to a connection, and may still be
-    // being read); a certificate they do not vouch for is tried again with the system's.
+    // those alone (the system's list is neither read nor handed to the connection); a
+    // certificate they do not vouch for is tried again with the system's.
     const ServerSettings server = ServerSettings::current();
     fetch->extraCa = m_extraCa;
     if (TrustStore::isServerUrl(QUrl(url), server.address))
@@ -91,13 +90,8 @@ NetworkImageFetch *NetworkImageCache::fetch(const QString &url)
 void NetworkImageCache::send(const QString &url, NetworkImageFetch *fetch)
 {
     QNetworkRequest request{QUrl(url)};
-    if (!fetch->systemTrusted) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(fetch->extraCa);
-        request.setSslConfiguration(tls);
-    } else if (!fetch->extraCa.isEmpty()) {
-        request.setSslConfiguration(TrustStore::configurationWith(fetch->extraCa));
-    }
+    if (!fetch->extraCa.isEmpty())
+        request.setSslConfiguration(TrustStore::configurationFor(fetch->extraCa, fetch->systemTrusted));
     // A manager keeps its connections by host and port, with the TLS settings they were
     // opened with: a second attempt with other authorities goes through a manager of its own.
     QNetworkAccessManager *manager = m_manager;

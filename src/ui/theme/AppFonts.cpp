@@ -50,6 +50,8 @@ QByteArray renamedFontFamily(QByteArray font, QStringView from, QStringView to)
                 continue;
             // Windows and Unicode names are UTF-16 (big-endian), Macintosh ones one byte a letter.
             const bool wide = platform == 0 || platform == 3;
+            if (wide && size % 2 != 0)
+                continue;
             QString text;
             for (qsizetype i = 0; i < size; i += wide ? 2 : 1)
                 text += QChar(wide ? be16(font, at + i) : quint8(font.at(at + i)));
