@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 const QString padaria = QStringLiteral("PADARIA123");
@@ -122,6 +123,17 @@ class TestPaymentScreens : public QObject {
         int n = 0;
         for (const auto &r : m_server->receivedRequests())
             n += r.path == path;
+        return n;
+    }
+
+    // Those about one charge: a check that the test before sent late is about another.
+    int requestsAbout(const QString &path, qint64 paymentId)
+    {
+        int n = 0;
+        for (const auto &r : m_server->receivedRequests()) {
+            const QUrlQuery query(QString::fromLatin1(r.rawQuery));
+            n += r.path == path && query.queryItemValue(QStringLiteral("payment_id")) == QString::number(paymentId);
+        }
         return n;
     }
 
@@ -323,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(!view->verification()->isTicking());
         QVERIFY(!view->shareButton());
         QVERIFY(!view->printButton()->isVisible());
-        QCOMPARE(requestsTo(verifyPath), 0);
+        QCOMPARE(requestsAbout(verifyPath, *pending.id), 0);
 
         // Unpaid: "Verificando..." closes and the operator is told.
         QStringList waits;
@@ -334,6 +346,7 @@ private Q_SLOTS:
         QTest::mouseClick(view->verification()->verifyButton(), Qt::LeftButton);
         QTRY_COMPARE(topCardName(), QStringLiteral("alertDialog"));
         QCOMPARE(waits, QStringList{QStringLiteral("Verificando...")});
+        QCOMPARE(requestsAbout(verifyPath, *pending.id), 1);
         QCOMPARE(nav()->dialogCount(), 1);
         QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Pagamento não realizado ainda!"));
         clickOk(nav()->topDialog());
