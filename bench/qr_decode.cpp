@@ -7,10 +7,10 @@
 //    X11 with QT_QPA_PLATFORM=xcb) fed 30 frames a second of 1280 x 720, as a webcam would,
 //    decoding at its own pace; the process's user + system time over the run, against the
 //    same view fed no frames.
-#include "platform/CameraPreview.h"
-#include "platform/PictureCameraView.h"
-#include "platform/QrFrameDecoder.h"
-#include "platform/VideoFrames.h"
+#include "camera/CameraPreview.h"
+#include "camera/PictureCameraView.h"
+#include "camera/QrFrameDecoder.h"
+#include "camera/VideoFrames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "payments/ReceiptController.h"
-#include "platform/PictureCameraView.h"
+#include "camera/PictureCameraView.h"
 #include "platform/RecordingPrintService.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"

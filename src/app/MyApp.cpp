@@ -8,7 +8,11 @@
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
 #include "platform/ClipboardShareService.h"
-#include "platform/QtCameraView.h"
+#if TARVO_CAMERA_MODULE
+#include "platform/ModuleCameraView.h"
+#else
+#include "camera/QtCameraView.h"
+#endif
 #include "platform/QtPreferenceStore.h"
 #include "platform/QtPrintService.h"
 #include "platform/QtWindowControl.h"
@@ -115,9 +119,15 @@ void MyApp::completeServices()
             });
         });
     }
-    if (!m_services.cameraView)
-        PlatformServices::registerFacility("camera view",
-                                           [this] { m_services.cameraView = std::make_unique<QtCameraView>(); });
+    if (!m_services.cameraView) {
+        PlatformServices::registerFacility("camera view", [this] {
+#if TARVO_CAMERA_MODULE
+            m_services.cameraView = std::make_unique<ModuleCameraView>(ModuleCameraView::installedModule());
+#else
+            m_services.cameraView = std::make_unique<QtCameraView>();
+#endif
+        });
+    }
 }
 
 void MyApp::start()

@@ -12,6 +12,16 @@ CameraError::CameraError(QString code, QString description)
 {
 }
 
+CameraViewController::CameraViewController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CameraView::CameraView(QObject *parent)
+    : QObject(parent)
+{
+}
+
 QRectF ScanAreaOverlay::cutOut(const QRectF &view, double margin) const
 {
     const QRectF inner = view.adjusted(margin, margin, -margin, -margin);

@@ -83,7 +83,7 @@ struct ScanAreaOverlay {
 class CameraViewController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit CameraViewController(QObject *parent = nullptr);
 
     virtual QCoro::Task<> resumeCamera() = 0;
     virtual QCoro::Task<> toggleFlash() = 0;
@@ -121,7 +121,9 @@ struct CameraViewOptions {
 class CameraView : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // Defined beside the rest of this interface, so that a program implementing it (or
+    // loading a module that does) always carries all of it.
+    explicit CameraView(QObject *parent = nullptr);
 
     [[nodiscard]] virtual bool hasCamera() = 0;
     // The view widget; it owns its controller and releases the camera when it goes.

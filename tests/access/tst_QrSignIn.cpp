@@ -6,7 +6,7 @@
 #include "app/MyApp.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
-#include "platform/PictureCameraView.h"
+#include "camera/PictureCameraView.h"
 #include "platform/QtPreferenceStore.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/login/LoginPage.h"

@@ -1,8 +1,8 @@
 // Reading codes from camera frames: which frames are decoded and which dropped, the frame
 // layouts cameras deliver, and what counts as a code without text.
-#include "platform/PictureCameraView.h"
-#include "platform/QrFrameDecoder.h"
-#include "platform/VideoFrames.h"
+#include "camera/PictureCameraView.h"
+#include "camera/QrFrameDecoder.h"
+#include "camera/VideoFrames.h"
 
 #include <QSignalSpy>
 #include <QTest>

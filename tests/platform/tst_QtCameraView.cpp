@@ -1,6 +1,6 @@
 // The Qt Multimedia camera view on a machine without a camera: every request fails as a
 // camera error, the permission answer is "not granted", and nothing is left running.
-#include "platform/QtCameraView.h"
+#include "camera/QtCameraView.h"
 
 #include "AwaitTask.h"
 

@@ -1,8 +1,8 @@
 // The QR scan screen on a camera that films pictures: which code starts the sign-in and
 // with what, the alerts, the flash and camera-switch buttons, and where everything is drawn.
-#include "platform/CameraPreview.h"
-#include "platform/PictureCameraView.h"
-#include "platform/QrFrameDecoder.h"
+#include "camera/CameraPreview.h"
+#include "camera/PictureCameraView.h"
+#include "camera/QrFrameDecoder.h"
 #include "screens/login/ToggleSwitch.h"
 #include "screens/qrscan/FlashButton.h"
 #include "screens/qrscan/FlipCamera.h"

@@ -2,12 +2,12 @@
 
 #include "access/AuthController.h"
 #include "navigation/Navigator.h"
-#include "platform/CameraPreview.h"
 #include "platform/CameraView.h"
 #include "platform/PlatformServices.h"
 #include "screens/qrscan/FlashButton.h"
 #include "screens/qrscan/FlipCamera.h"
 #include "screens/qrscan/KeepConnected.h"
+#include "screens/qrscan/ScanAreaBackdrop.h"
 #include "ui/components/PageAppBar.h"
 #include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/FlowGuard.h"
@@ -74,7 +74,7 @@ QrScanPage::QrScanPage(QWidget *parent, SignIn signIn, CameraView *camera)
     if (!m_view) {
         // No camera facility at all: the dimmed scan area over black, and the operator is
         // told the camera cannot be used.
-        m_view = new CameraPreview(options, this);
+        m_view = new ScanAreaBackdrop(options.overlay, options.overlayMargin, this);
         QTimer::singleShot(0, this, [this] { onPermissionSet(false); });
     }
 

@@ -1,4 +1,4 @@
-#include "platform/QtCameraView.h"
+#include "camera/QtCameraView.h"
 
 #include <QCamera>
 #include <QCameraFormat>

@@ -1,6 +1,6 @@
-#include "platform/CameraPreview.h"
+#include "camera/CameraPreview.h"
 
-#include "platform/QrFrameDecoder.h"
+#include "camera/QrFrameDecoder.h"
 
 #include <QPainter>
 #include <QTimer>

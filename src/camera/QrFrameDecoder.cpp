@@ -1,4 +1,4 @@
-#include "platform/QrFrameDecoder.h"
+#include "camera/QrFrameDecoder.h"
 
 #include <QMetaObject>
 #include <QPointer>

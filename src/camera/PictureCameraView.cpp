@@ -1,6 +1,6 @@
-#include "platform/PictureCameraView.h"
+#include "camera/PictureCameraView.h"
 
-#include "platform/VideoFrames.h"
+#include "camera/VideoFrames.h"
 
 #include <QCoroSignal>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "platform/VideoFrames.h"
+#include "camera/VideoFrames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CameraPreview.h"
+#include "camera/CameraPreview.h"
 
 #include <QImage>
 #include <QList>

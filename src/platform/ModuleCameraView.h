@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/CameraView.h"
+
+#include <QLibrary>
+#include <QPointer>
+
+class QTimer;
+
+// The camera view of a build that keeps its camera code in a module (Qt Multimedia with its
+// audio libraries, the preview and the code decoder): the module is loaded when the first view
+// is created. Whether a camera is present, and when one is plugged in or out, is read from the
+// video devices where the system allows it (so the login screen can offer the scan button
+// without the module); elsewhere those questions load the module too.
+//
+// When the module cannot be loaded, one console line says why, there is no camera, and
+// createView() answers no view.
+class ModuleCameraView final : public CameraView {
+    Q_OBJECT
+public:
+    static constexpr int pollIntervalMs = 1000;
+
+    // `modulePath`: the module's file; `deviceFolder`: where the video devices are listed.
+    explicit ModuleCameraView(QString modulePath, QString deviceFolder = QStringLiteral("/dev"),
+                              QObject *parent = nullptr);
+    ~ModuleCameraView() override;
+
+    // The module where the application installs it, relative to the program's folder.
+    [[nodiscard]] static QString installedModule();
+
+    bool hasCamera() override;
+    QWidget *createView(CameraViewOptions options, QWidget *parent) override;
+
+    // Whether the module has been loaded (by a view, or by a question the devices could not
+    // answer).
+    [[nodiscard]] bool isModuleLoaded() const { return m_loaded != nullptr; }
+
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
+private:
+    // The module's camera view, loading the module the first time; null when it cannot load.
+    CameraView *loaded();
+    // Whether a camera is present, from the devices; empty when they cannot tell.
+    [[nodiscard]] std::optional<bool> devicesSayPresent() const;
+    void checkDevices();
+
+    QString m_modulePath;
+    QString m_deviceFolder;
+    QLibrary m_module;
+    bool m_loadTried = false;
+    QPointer<CameraView> m_loaded;
+    QTimer *m_poll;
+    std::optional<bool> m_present;
+};
