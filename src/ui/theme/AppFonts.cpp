@@ -8,6 +8,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QtEndian>
 
 namespace {
@@ -80,14 +81,21 @@ void registerApplicationFonts()
     done = true;
     QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")});
     while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
+        const QResource resource(it.next());
+        if (!resource.isValid())
             continue;
+        // The fonts are stored uncompressed and read where they lie in the program, so only
+        // the parts of them that are used are ever loaded (a compressed copy would be
+        // inflated whole into memory).
+        QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+                              ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                                        qsizetype(resource.size()))
+                              : resource.uncompressedData();
         // The icon font registers under a family of its own: a system may have "Material
         // Icons" installed too (another version, or compressed, which is slow to open), and
-        // would be picked before it.
-        QFontDatabase::addApplicationFontFromData(renamedFontFamily(
-            file.readAll(), u"Material Icons", QString::fromLatin1(MaterialIcons::family)));
+        // would be picked before it. (Renaming writes to a copy.)
+        QFontDatabase::addApplicationFontFromData(
+            renamedFontFamily(std::move(data), u"Material Icons", QString::fromLatin1(MaterialIcons::family)));
     }
     // The files register as the family "Poppins"; the styles ask for "Poppins-Regular".
     QFont::insertSubstitution(QString::fromLatin1(ThemeTypography::fontFamily), QStringLiteral("Poppins"));
