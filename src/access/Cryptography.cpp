@@ -1,17 +1,25 @@
 #include "access/Cryptography.h"
 
+#include "access/CipherLibrary.h"
 #include "model/DataError.h"
 
 #include <BuildSettings.h>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <memory>
 
 namespace {
+// The cipher functions, or DataError when libcrypto cannot be had.
+const CipherLibrary &cipherLibrary()
+{
+    const CipherLibrary *library = CipherLibrary::get();
+    if (!library)
+        throw DataError(QStringLiteral("the cipher library could not be loaded"));
+    return *library;
+}
+
 struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+    // A context exists only once the library is loaded.
+    void operator()(EVP_CIPHER_CTX *ctx) const { CipherLibrary::get()->contextFree(ctx); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
@@ -27,7 +35,7 @@ QByteArray fromHexSetting(const char *hex, int expectedSize)
 void wipe(QByteArray &bytes)
 {
     if (!bytes.isEmpty())
-        OPENSSL_cleanse(bytes.data(), std::size_t(bytes.size()));
+        cipherLibrary().cleanse(bytes.data(), std::size_t(bytes.size()));
 }
 } // namespace
 
@@ -71,22 +79,23 @@ QString Cryptography::decryptAES(const QString &stored)
 
 QByteArray Cryptography::counterMode(const QByteArray &data) const
 {
-    CipherContext ctx(EVP_CIPHER_CTX_new());
+    const CipherLibrary &cipher = cipherLibrary();
+    CipherContext ctx(cipher.contextNew());
     if (!ctx)
         throw DataError(QStringLiteral("the cipher could not be created"));
     const auto *key = reinterpret_cast<const unsigned char *>(m_key.constData());
     const auto *iv = reinterpret_cast<const unsigned char *>(m_iv.constData());
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ctr(), nullptr, key, iv) != 1)
+    if (cipher.encryptInit(ctx.get(), cipher.aes256Ctr(), nullptr, key, iv) != 1)
         throw DataError(QStringLiteral("the cipher could not be initialised"));
 
     QByteArray out(data.size() + blockSize, Qt::Uninitialized);
     auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
     int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char *>(data.constData()),
-                          int(data.size())) != 1)
+    if (cipher.encryptUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char *>(data.constData()),
+                             int(data.size())) != 1)
         throw DataError(QStringLiteral("the cipher failed"));
     int tail = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), outBytes + written, &tail) != 1)
+    if (cipher.encryptFinal(ctx.get(), outBytes + written, &tail) != 1)
         throw DataError(QStringLiteral("the cipher failed"));
     out.truncate(written + tail);
     return out;
