@@ -1,12 +1,15 @@
 #include "platform/VideoCaptureDevices.h"
 
-#include <QDir>
+#include <QFile>
 
 #ifdef Q_OS_LINUX
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace VideoCaptureDevices {
@@ -14,9 +17,20 @@ namespace VideoCaptureDevices {
 std::optional<bool> anyPresent(const QString &folder)
 {
 #ifdef Q_OS_LINUX
-    const QStringList nodes = QDir(folder).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files);
-    for (const QString &node : nodes) {
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + node);
+    // Read with readdir: asked once a second while the login screen is open, and /dev holds
+    // hundreds of entries that need no closer look.
+    const QByteArray dirPath = QFile::encodeName(folder);
+    DIR *dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (!found) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        if (std::strncmp(entry->d_name, "video", 5) != 0)
+            continue;
+        const QByteArray path = dirPath + '/' + entry->d_name;
         // Non-blocking: asking what a device can do must not wait for a device in use.
         const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -29,10 +43,10 @@ std::optional<bool> anyPresent(const QString &folder)
         // A camera also has metadata nodes, which capture nothing; the node's own
         // capabilities tell them apart where the driver gives them.
         const quint32 own = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
-        if (own & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE))
-            return true;
+        found = (own & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)) != 0;
     }
-    return false;
+    ::closedir(dir);
+    return found;
 #else
     Q_UNUSED(folder);
     return std::nullopt;

@@ -79,9 +79,13 @@ void registerApplicationFonts()
     if (done)
         return;
     done = true;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")});
+    // Names are picked by hand: a name filter would start the regular expression engine.
+    QDirIterator it(QStringLiteral(":/assets/fonts"), QDir::Files);
     while (it.hasNext()) {
-        const QResource resource(it.next());
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".ttf")))
+            continue;
+        const QResource resource(path);
         if (!resource.isValid())
             continue;
         // The fonts are stored uncompressed and read where they lie in the program, so only
