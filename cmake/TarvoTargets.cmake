@@ -42,3 +42,17 @@ function(tarvo_folder_library name)
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     endif()
 endfunction()
+
+# tarvo_module(name SOURCES ... LIBS ...): a module the application loads when it first needs
+# it, from TARVO_MODULE_DIR. It shows only its entry functions (tarvoCreate*); the interfaces
+# it implements are resolved in the program that loads it.
+function(tarvo_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map")
+    set_target_properties(${name} PROPERTIES PREFIX "" LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/module.map"
+                          LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${TARVO_MODULE_DIR}")
+    tarvo_compile_options(${name})
+endfunction()

@@ -8,13 +8,14 @@
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
 #include "platform/ClipboardShareService.h"
-#if TARVO_CAMERA_MODULE
+#if TARVO_MODULES
 #include "platform/ModuleCameraView.h"
+#include "platform/ModulePrintService.h"
 #else
 #include "camera/QtCameraView.h"
+#include "print/QtPrintService.h"
 #endif
 #include "platform/QtPreferenceStore.h"
-#include "platform/QtPrintService.h"
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
@@ -109,7 +110,14 @@ void MyApp::completeServices()
     }
     if (!m_services.printService) {
         PlatformServices::registerFacility(
-            "print service", [this] { m_services.printService = std::make_unique<QtPrintService>(m_window.get()); });
+            "print service", [this] {
+#if TARVO_MODULES
+                m_services.printService =
+                    std::make_unique<ModulePrintService>(ModulePrintService::installedModule(), m_window.get());
+#else
+                m_services.printService = std::make_unique<QtPrintService>(m_window.get());
+#endif
+            });
     }
     if (!m_services.share) {
         PlatformServices::registerFacility("share", [this] {
@@ -121,7 +129,7 @@ void MyApp::completeServices()
     }
     if (!m_services.cameraView) {
         PlatformServices::registerFacility("camera view", [this] {
-#if TARVO_CAMERA_MODULE
+#if TARVO_MODULES
             m_services.cameraView = std::make_unique<ModuleCameraView>(ModuleCameraView::installedModule());
 #else
             m_services.cameraView = std::make_unique<QtCameraView>();

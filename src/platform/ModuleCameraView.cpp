@@ -2,12 +2,8 @@
 
 #include "platform/VideoCaptureDevices.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QMetaMethod>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 using CreateCameraView = CameraView *(*)(QObject *parent);
@@ -15,7 +11,7 @@ using CreateCameraView = CameraView *(*)(QObject *parent);
 
 ModuleCameraView::ModuleCameraView(QString modulePath, QString deviceFolder, QObject *parent)
     : CameraView(parent)
-    , m_modulePath(std::move(modulePath))
+    , m_module(std::move(modulePath))
     , m_deviceFolder(std::move(deviceFolder))
     , m_poll(new QTimer(this))
 {
@@ -29,41 +25,20 @@ ModuleCameraView::ModuleCameraView(QString modulePath, QString deviceFolder, QOb
     });
 }
 
-// The module's view goes before the module is unloaded (the QLibrary member is destroyed
-// after this body, and keeps the module mapped anyway: a module holding Qt types is never
-// unloaded while the program runs).
+// The module's view is deleted with this one; the module itself stays loaded for the run.
 ModuleCameraView::~ModuleCameraView()
 {
     delete m_loaded.data();
 }
 
-QString ModuleCameraView::installedModule()
-{
-#ifdef TARVO_CAMERA_MODULE_FILE
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QStringLiteral(TARVO_CAMERA_MODULE_FILE);
-#else
-    return {};
-#endif
-}
-
 CameraView *ModuleCameraView::loaded()
 {
-    if (m_loadTried)
+    if (m_created)
         return m_loaded;
-    m_loadTried = true;
-    m_module.setFileName(m_modulePath);
-    // Every symbol resolved now: a module that does not fit this program fails here, not in
-    // the middle of a scan.
-    m_module.setLoadHints(QLibrary::ResolveAllSymbolsHint | QLibrary::PreventUnloadHint);
-    if (!m_module.load()) {
-        std::fprintf(stderr, "The camera module could not be loaded: %s\n", qPrintable(m_module.errorString()));
+    const auto create = reinterpret_cast<CreateCameraView>(m_module.entry("tarvoCreateCameraView"));
+    if (!create)
         return nullptr;
-    }
-    const auto create = reinterpret_cast<CreateCameraView>(m_module.resolve("tarvoCreateCameraView"));
-    if (!create) {
-        std::fprintf(stderr, "The camera module %s has no camera view\n", qPrintable(m_modulePath));
-        return nullptr;
-    }
+    m_created = true;
     m_loaded = create(nullptr);
     if (m_loaded && !devicesSayPresent())
         connect(m_loaded, &CameraView::camerasChanged, this, &CameraView::camerasChanged);
@@ -75,8 +50,7 @@ std::optional<bool> ModuleCameraView::devicesSayPresent() const
     const std::optional<bool> present = VideoCaptureDevices::anyPresent(m_deviceFolder);
     // A camera this program cannot drive is no camera: without the module, or when it failed
     // to load.
-    const bool moduleUsable = m_loadTried ? m_loaded != nullptr : QFileInfo::exists(m_modulePath);
-    if (present && *present && !moduleUsable)
+    if (present && *present && !m_module.isUsable())
         return false;
     return present;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/CameraView.h"
+#include "platform/ProgramModule.h"
 
-#include <QLibrary>
 #include <QPointer>
 
 class QTimer;
@@ -25,15 +25,15 @@ public:
                               QObject *parent = nullptr);
     ~ModuleCameraView() override;
 
-    // The module where the application installs it, relative to the program's folder.
-    [[nodiscard]] static QString installedModule();
+    // The module where the application installs it.
+    [[nodiscard]] static QString installedModule() { return ProgramModule::installed(QStringLiteral("tarvo-camera.so")); }
 
     bool hasCamera() override;
     QWidget *createView(CameraViewOptions options, QWidget *parent) override;
 
     // Whether the module has been loaded (by a view, or by a question the devices could not
     // answer).
-    [[nodiscard]] bool isModuleLoaded() const { return m_loaded != nullptr; }
+    [[nodiscard]] bool isModuleLoaded() const { return m_module.isLoaded(); }
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;
@@ -45,10 +45,9 @@ private:
     [[nodiscard]] std::optional<bool> devicesSayPresent() const;
     void checkDevices();
 
-    QString m_modulePath;
+    ProgramModule m_module;
     QString m_deviceFolder;
-    QLibrary m_module;
-    bool m_loadTried = false;
+    bool m_created = false;
     QPointer<CameraView> m_loaded;
     QTimer *m_poll;
     std::optional<bool> m_present;

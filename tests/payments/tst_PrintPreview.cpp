@@ -5,7 +5,7 @@
 #include "format/WordFormat.h"
 #include "navigation/FlowRunner.h"
 #include "payments/PaymentDocuments.h"
-#include "platform/QtPrintService.h"
+#include "print/QtPrintService.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "platform/QtPrintService.h"
+#include "print/QtPrintService.h"
 
-#include "platform/PrintPreviewSession.h"
+#include "print/PrintPreviewSession.h"
 
 #include <QCoroSignal>
 #include <QScopeGuard>

@@ -1,4 +1,4 @@
-#include "platform/PrintPreviewSession.h"
+#include "print/PrintPreviewSession.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -1,0 +1,8 @@
+// The entry of the print module: the application loads this file for its first print, and
+// asks it for the desktop print service. PageFormat stays in the program, which exports it.
+#include "print/QtPrintService.h"
+
+extern "C" Q_DECL_EXPORT PrintService *tarvoCreatePrintService(QWidget *window)
+{
+    return new QtPrintService(window);
+}
