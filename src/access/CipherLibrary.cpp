@@ -3,41 +3,25 @@
 #include <openssl/crypto.h>
 #include <openssl/opensslv.h>
 
-#include <cstdio>
-
 #if TARVO_LOAD_LIBCRYPTO
-#include <QLibrary>
+#include "server/SystemLibrary.h"
 
 namespace {
-template <typename Function>
-bool resolve(QLibrary &library, const char *name, Function &target)
-{
-    target = reinterpret_cast<Function>(library.resolve(name));
-    return target != nullptr;
-}
-
 const CipherLibrary *load()
 {
-    static QLibrary library;
+    static SystemLibrary library(QStringLiteral("libcrypto"));
     // The library of the OpenSSL whose headers this was built with: libcrypto.so.3.
-    library.setFileNameAndVersion(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
-    if (!library.load()) {
-        std::fprintf(stderr, "libcrypto could not be loaded: %s\n", qPrintable(library.errorString()));
+    if (!library.load({{QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR}}))
         return nullptr;
-    }
     static CipherLibrary functions;
-    const bool complete = resolve(library, "EVP_CIPHER_CTX_new", functions.contextNew) &&
-                          resolve(library, "EVP_CIPHER_CTX_free", functions.contextFree) &&
-                          resolve(library, "EVP_aes_256_ctr", functions.aes256Ctr) &&
-                          resolve(library, "EVP_EncryptInit_ex", functions.encryptInit) &&
-                          resolve(library, "EVP_EncryptUpdate", functions.encryptUpdate) &&
-                          resolve(library, "EVP_EncryptFinal_ex", functions.encryptFinal) &&
-                          resolve(library, "OPENSSL_cleanse", functions.cleanse);
-    if (!complete) {
-        std::fprintf(stderr, "libcrypto was loaded from %s but lacks a function this program needs\n",
-                     qPrintable(library.fileName()));
+    if (!library.resolve({{"EVP_CIPHER_CTX_new", functions.contextNew},
+                          {"EVP_CIPHER_CTX_free", functions.contextFree},
+                          {"EVP_aes_256_ctr", functions.aes256Ctr},
+                          {"EVP_EncryptInit_ex", functions.encryptInit},
+                          {"EVP_EncryptUpdate", functions.encryptUpdate},
+                          {"EVP_EncryptFinal_ex", functions.encryptFinal},
+                          {"OPENSSL_cleanse", functions.cleanse}}))
         return nullptr;
-    }
     return &functions;
 }
 } // namespace
