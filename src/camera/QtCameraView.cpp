@@ -5,7 +5,6 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMetaMethod>
-#include <QTimer>
 
 namespace {
 const QString noCameraCode = QStringLiteral("no-camera");
@@ -42,34 +41,13 @@ QCameraFormat preferredFormat(const QList<QCameraFormat> &formats)
 
 QtCameraView::QtCameraView(QObject *parent)
     : CameraView(parent)
-    , m_poll(new QTimer(this))
 {
-    m_poll->setInterval(pollIntervalMs);
-    connect(m_poll, &QTimer::timeout, this, [this] {
-        if (!isSignalConnected(QMetaMethod::fromSignal(&CameraView::camerasChanged))) {
-            m_poll->stop();
-            return;
-        }
-        checkDevices();
-    });
 }
 
 void QtCameraView::connectNotify(const QMetaMethod &signal)
 {
-    if (signal == QMetaMethod::fromSignal(&CameraView::camerasChanged) && !m_poll->isActive()) {
-        // Start from the list as it is now, so only later changes are announced.
-        m_present = !QMediaDevices::videoInputs().isEmpty();
-        m_poll->start();
-    }
-}
-
-void QtCameraView::checkDevices()
-{
-    const bool present = !QMediaDevices::videoInputs().isEmpty();
-    const bool changed = m_present && *m_present != present;
-    m_present = present;
-    if (changed)
-        Q_EMIT camerasChanged(present);
+    if (signal == QMetaMethod::fromSignal(&CameraView::camerasChanged))
+        pollPresence([] { return std::optional<bool>(!QMediaDevices::videoInputs().isEmpty()); });
 }
 
 bool QtCameraView::hasCamera()

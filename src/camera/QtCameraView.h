@@ -7,7 +7,6 @@
 
 class QCamera;
 class QMediaCaptureSession;
-class QTimer;
 
 // The camera view on Qt Multimedia: the system's video inputs, each view a QCamera feeding the
 // preview's video sink through a capture session.
@@ -19,8 +18,6 @@ class QTimer;
 class QtCameraView final : public CameraView {
     Q_OBJECT
 public:
-    static constexpr int pollIntervalMs = 1000;
-
     explicit QtCameraView(QObject *parent = nullptr);
 
     bool hasCamera() override;
@@ -28,12 +25,6 @@ public:
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;
-
-private:
-    void checkDevices();
-
-    QTimer *m_poll;
-    std::optional<bool> m_present;
 };
 
 class QtCameraViewController final : public CameraPreviewController {

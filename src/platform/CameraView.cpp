@@ -1,7 +1,9 @@
 #include "platform/CameraView.h"
 
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -20,6 +22,40 @@ CameraViewController::CameraViewController(QObject *parent)
 CameraView::CameraView(QObject *parent)
     : QObject(parent)
 {
+}
+
+void CameraView::pollPresence(PresenceProbe probe)
+{
+    if (isPollingPresence())
+        return;
+    if (!m_presencePoll) {
+        m_presencePoll = new QTimer(this);
+        m_presencePoll->setInterval(presencePollIntervalMs);
+        connect(m_presencePoll, &QTimer::timeout, this, [this] {
+            if (!isSignalConnected(QMetaMethod::fromSignal(&CameraView::camerasChanged))) {
+                m_presencePoll->stop();
+                return;
+            }
+            checkPresence();
+        });
+    }
+    m_presenceProbe = std::move(probe);
+    m_lastPresence = m_presenceProbe();
+    m_presencePoll->start();
+}
+
+bool CameraView::isPollingPresence() const
+{
+    return m_presencePoll && m_presencePoll->isActive();
+}
+
+void CameraView::checkPresence()
+{
+    const std::optional<bool> present = m_presenceProbe();
+    const bool changed = present && m_lastPresence && *m_lastPresence != *present;
+    m_lastPresence = present;
+    if (changed)
+        Q_EMIT camerasChanged(*present);
 }
 
 QRectF ScanAreaOverlay::cutOut(const QRectF &view, double margin) const

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 class QPainter;
+class QTimer;
 class QWidget;
 
 // Which way the camera in use looks. Desktop webcams usually do not say.
@@ -132,4 +133,23 @@ public:
 Q_SIGNALS:
     // A camera was plugged in or out; `present` is hasCamera() now.
     void camerasChanged(bool present);
+
+protected:
+    // Whether a camera is present now; empty when it cannot be told this way.
+    using PresenceProbe = std::function<std::optional<bool>()>;
+    static constexpr int presencePollIntervalMs = 1000;
+
+    // For views that learn of cameras by asking: from now on, while camerasChanged() has a
+    // listener, asks `probe` once a second and announces each change of its answer. Starts
+    // from the answer now, so only later changes are announced; a call while polling does
+    // nothing. The polling stops by itself when the last listener goes.
+    void pollPresence(PresenceProbe probe);
+    [[nodiscard]] bool isPollingPresence() const;
+
+private:
+    void checkPresence();
+
+    QTimer *m_presencePoll = nullptr;
+    PresenceProbe m_presenceProbe;
+    std::optional<bool> m_lastPresence;
 };

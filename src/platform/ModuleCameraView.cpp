@@ -3,7 +3,6 @@
 #include "platform/VideoCaptureDevices.h"
 
 #include <QMetaMethod>
-#include <QTimer>
 
 namespace {
 using CreateCameraView = CameraView *(*)(QObject *parent);
@@ -13,16 +12,7 @@ ModuleCameraView::ModuleCameraView(QString modulePath, QString deviceFolder, QOb
     : CameraView(parent)
     , m_module(std::move(modulePath))
     , m_deviceFolder(std::move(deviceFolder))
-    , m_poll(new QTimer(this))
 {
-    m_poll->setInterval(pollIntervalMs);
-    connect(m_poll, &QTimer::timeout, this, [this] {
-        if (!isSignalConnected(QMetaMethod::fromSignal(&CameraView::camerasChanged))) {
-            m_poll->stop();
-            return;
-        }
-        checkDevices();
-    });
 }
 
 // The module's view is deleted with this one; the module itself stays loaded for the run.
@@ -71,25 +61,11 @@ QWidget *ModuleCameraView::createView(CameraViewOptions options, QWidget *parent
 
 void ModuleCameraView::connectNotify(const QMetaMethod &signal)
 {
-    if (signal != QMetaMethod::fromSignal(&CameraView::camerasChanged))
+    if (signal != QMetaMethod::fromSignal(&CameraView::camerasChanged) || isPollingPresence())
         return;
-    if (const std::optional<bool> present = devicesSayPresent()) {
-        if (!m_poll->isActive()) {
-            // Start from the devices as they are now, so only later changes are announced.
-            m_present = present;
-            m_poll->start();
-        }
-    } else {
+    if (devicesSayPresent())
+        pollPresence([this] { return devicesSayPresent(); });
+    else
         // The module's view watches the cameras itself and its announcements are passed on.
         loaded();
-    }
-}
-
-void ModuleCameraView::checkDevices()
-{
-    const std::optional<bool> present = devicesSayPresent();
-    const bool changed = present && m_present && *m_present != *present;
-    m_present = present;
-    if (changed)
-        Q_EMIT camerasChanged(*present);
 }

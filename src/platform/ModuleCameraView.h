@@ -5,8 +5,6 @@
 
 #include <QPointer>
 
-class QTimer;
-
 // The camera view of a build that keeps its camera code in a module (Qt Multimedia with its
 // audio libraries, the preview and the code decoder): the module is loaded when the first view
 // is created. Whether a camera is present, and when one is plugged in or out, is read from the
@@ -18,8 +16,6 @@ class QTimer;
 class ModuleCameraView final : public CameraView {
     Q_OBJECT
 public:
-    static constexpr int pollIntervalMs = 1000;
-
     // `modulePath`: the module's file; `deviceFolder`: where the video devices are listed.
     explicit ModuleCameraView(QString modulePath, QString deviceFolder = QStringLiteral("/dev"),
                               QObject *parent = nullptr);
@@ -43,12 +39,9 @@ private:
     CameraView *loaded();
     // Whether a camera is present, from the devices; empty when they cannot tell.
     [[nodiscard]] std::optional<bool> devicesSayPresent() const;
-    void checkDevices();
 
     ProgramModule m_module;
     QString m_deviceFolder;
     bool m_created = false;
     QPointer<CameraView> m_loaded;
-    QTimer *m_poll;
-    std::optional<bool> m_present;
 };
