@@ -1,10 +1,16 @@
 #include "server/TrustStore.h"
 
-#include <QDir>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <future>
+
+#ifdef Q_OS_LINUX
+#include <dirent.h>
+
+#include <string_view>
+#endif
 
 namespace {
 QList<QSslCertificate> readSystemCertificates()
@@ -76,25 +82,55 @@ QByteArray TrustStore::pemBundleWith(const QList<QSslCertificate> &extra)
     return lastBundle;
 }
 
+#ifdef Q_OS_LINUX
+namespace {
+// Whether `path` holds a certificate named by its subject hash ("<8 hex digits>.0"). Read with
+// readdir and stopping at the first one: each charge asks, and a name filter compiled a
+// pattern and listed the whole folder (about 2 ms) every time.
+bool holdsHashedCertificate(const QByteArray &path)
+{
+    DIR *folder = opendir(path.constData());
+    if (!folder)
+        return false;
+    bool found = false;
+    while (const dirent *entry = readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() > 2 && name.substr(name.size() - 2) == ".0") {
+            found = true;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
+// The answer for each folder asked about, kept for the run.
+bool isHashedFolder(const QByteArray &path)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, bool> known;
+    const QMutexLocker lock(&mutex);
+    const auto it = known.constFind(path);
+    if (it != known.cend())
+        return *it;
+    return *known.insert(path, holdsHashedCertificate(path));
+}
+} // namespace
+#endif
+
 QByteArray TrustStore::hashedSystemFolder()
 {
 #ifdef Q_OS_LINUX
-    const auto hashed = [](const QByteArray &path) {
-        return !QDir(QString::fromLocal8Bit(path)).entryList({QStringLiteral("*.0")}, QDir::Files).isEmpty();
-    };
     // The folder OpenSSL itself is told to use, as OpenSSL reads it.
     if (const QByteArray chosen = qgetenv("SSL_CERT_DIR"); !chosen.isEmpty())
-        return hashed(chosen) ? chosen : QByteArray();
+        return isHashedFolder(chosen) ? chosen : QByteArray();
     // A bundle named instead is the whole store: it is given in full.
     if (qEnvironmentVariableIsSet("SSL_CERT_FILE"))
         return {};
-    static const QByteArray folder = [&hashed] {
-        for (const QByteArray candidate : {"/etc/ssl/certs", "/etc/pki/ca-trust/extracted/pem/directory-hash"})
-            if (hashed(candidate))
-                return candidate;
-        return QByteArray();
-    }();
-    return folder;
+    for (const QByteArray candidate : {"/etc/ssl/certs", "/etc/pki/ca-trust/extracted/pem/directory-hash"})
+        if (isHashedFolder(candidate))
+            return candidate;
+    return {};
 #else
     return {};
 #endif
