@@ -53,11 +53,20 @@ PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()>
     , m_contentLayout(new QVBoxLayout(m_contentHost))
 {
     setObjectName(QStringLiteral("paymentPage"));
+    // A new charge is sent first, so that the request runs on its thread while the page is
+    // built. Its answer comes on a later turn of the event loop; one that ends at once (the
+    // request could not be made) is kept until the page exists.
+    if (!m_payment->id) {
+        Navigator *nav = Navigator::global();
+        const QString accessCode = nav ? nav->user().accessCode.value_or(QString()) : QString();
+        runGuarded(createCharge(QPointer<PaymentPage>(this), m_payment, accessCode));
+    }
+
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);
-
     m_print = new ReceiptPrintButton(nullptr, m_payment);
-    m_result = new FutureBuilderRespost(ResultSnapshot::none(), true, m_contentHost);
+    m_result = new FutureBuilderRespost(m_payment->id ? ResultSnapshot::none() : ResultSnapshot::waiting(), true,
+                                        m_contentHost);
     m_frame = new PageBaseStructure({
         .title = QStringLiteral("Pagamento"),
         .body = m_result,
@@ -72,14 +81,10 @@ PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()>
 
     new WindowResizeWatcher(this, [this] { resizeQrArea(); });
 
-    if (!m_payment->id) {
-        m_result->setSnapshot(ResultSnapshot::waiting());
-        Navigator *nav = Navigator::global();
-        const QString accessCode = nav ? nav->user().accessCode.value_or(QString()) : QString();
-        runGuarded(createCharge(QPointer<PaymentPage>(this), m_payment, accessCode));
-    } else {
+    if (m_earlyAnswer)
+        requestEnded(*std::exchange(m_earlyAnswer, std::nullopt));
+    else if (m_payment->id)
         rebuild();
-    }
 }
 
 QCoro::Task<> PaymentPage::createCharge(QPointer<PaymentPage> self, std::shared_ptr<Payment> payment,
@@ -106,6 +111,10 @@ QCoro::Task<> PaymentPage::createCharge(QPointer<PaymentPage> self, std::shared_
 
 void PaymentPage::requestEnded(const ResultSnapshot &snapshot)
 {
+    if (!m_result) {
+        m_earlyAnswer = snapshot;
+        return;
+    }
     m_result->setSnapshot(snapshot);
     if (m_result->view() == FutureBuilderRespost::View::Child)
         rebuild();

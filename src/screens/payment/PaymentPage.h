@@ -58,9 +58,11 @@ private:
 
     std::shared_ptr<Payment> m_payment;
     std::function<void()> m_onBack;
-    PageBaseStructure *m_frame;
-    FutureBuilderRespost *m_result;
-    ReceiptPrintButton *m_print;
+    PageBaseStructure *m_frame = nullptr;
+    FutureBuilderRespost *m_result = nullptr;
+    ReceiptPrintButton *m_print = nullptr;
+    // The charge's answer when it came before the page was built.
+    std::optional<ResultSnapshot> m_earlyAnswer;
     QWidget *m_contentHost;
     QVBoxLayout *m_contentLayout;
     QPointer<QWidget> m_content;
