@@ -203,7 +203,15 @@ std::optional<Fields> readFieldsUnicode(const QString &trimmed)
 
 } // namespace
 
-QDateTime IsoDateTime::parse(const QString &text)
+namespace {
+// The fields of `text` with the date and time checked; throws DataError when it is no date-time.
+struct Checked {
+    QDate date;
+    QTime time;
+    std::optional<int> offsetSeconds; // none for a local wall time
+};
+
+Checked checkedFields(const QString &text)
 {
     // Read by hand: a filter over a long history parses thousands of these per keystroke,
     // and the regular expression (kept for non-ASCII text) took most of that time.
@@ -212,18 +220,59 @@ QDateTime IsoDateTime::parse(const QString &text)
     if (!fields)
         notADateTime(text);
 
-    const QDate date(fields->year, fields->month, fields->day);
-    const QTime time(fields->hour, fields->minute, fields->second, fields->millisecond);
-    if (!date.isValid() || !time.isValid())
+    Checked checked{QDate(fields->year, fields->month, fields->day),
+                    QTime(fields->hour, fields->minute, fields->second, fields->millisecond), std::nullopt};
+    if (!checked.date.isValid() || !checked.time.isValid())
         notADateTime(text);
     if (!fields->hasZone)
-        return QDateTime(date, time, Qt::LocalTime);
+        return checked;
 
     if (fields->offsetHours > 23 || fields->offsetMinutes > 59)
         notADateTime(text);
     int offsetSeconds = (fields->offsetHours * 60 + fields->offsetMinutes) * 60;
     if (fields->negative)
         offsetSeconds = -offsetSeconds;
-    // The instant of the written wall time at that offset, expressed in UTC.
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    checked.offsetSeconds = offsetSeconds;
+    return checked;
+}
+
+// The instant of the written wall time at that offset, expressed in UTC.
+QDateTime atOffset(const Checked &checked)
+{
+    return QDateTime(checked.date, checked.time, Qt::UTC).addSecs(-*checked.offsetSeconds);
+}
+
+qint64 localDayStart(QDate date)
+{
+    return QDateTime(date, QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+}
+} // namespace
+
+QDateTime IsoDateTime::parse(const QString &text)
+{
+    const Checked checked = checkedFields(text);
+    if (!checked.offsetSeconds)
+        return QDateTime(checked.date, checked.time, Qt::LocalTime);
+    return atOffset(checked);
+}
+
+qint64 IsoInstants::msecsSinceEpoch(const QString &text)
+{
+    const Checked checked = checkedFields(text);
+    if (checked.offsetSeconds)
+        return atOffset(checked).toMSecsSinceEpoch();
+
+    const qint64 day = checked.date.toJulianDay();
+    auto known = m_localDays.constFind(day);
+    if (known == m_localDays.cend()) {
+        // The day has one offset when it lasts exactly 24 hours, from its start to the next
+        // day's start; a day with a change (an hour skipped, repeated or shifted) is read
+        // one time at a time.
+        const qint64 start = localDayStart(checked.date);
+        const qint64 next = localDayStart(checked.date.addDays(1));
+        known = m_localDays.insert(day, next - start == 24 * 3600 * 1000 ? std::optional<qint64>(start) : std::nullopt);
+    }
+    if (!*known)
+        return QDateTime(checked.date, checked.time, Qt::LocalTime).toMSecsSinceEpoch();
+    return **known + checked.time.msecsSinceStartOfDay();
 }

@@ -105,30 +105,23 @@ TransactionList &implementGetFilteredPaymentsForDate(std::optional<QDateTime> en
     if (!start && !end)
         return list;
     // Instants as milliseconds since the epoch: zones no longer matter.
-    const std::optional<qint64> from = start ? std::optional<qint64>(start->toMSecsSinceEpoch()) : std::nullopt;
-    const std::optional<qint64> to = end ? std::optional<qint64>(end->toMSecsSinceEpoch()) : std::nullopt;
-    // Each distinct text is read once: charges of one day share it, and turning a local
-    // date into an instant asks the C library, which looks at the zone file every time.
-    QHash<QString, std::optional<qint64>> instants;
+    const qint64 from = start ? start->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 to = end ? end->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    // Local times are turned into instants a day at a time: each conversion asks the C
+    // library, which checks the zone file every time.
+    IsoInstants instants;
     const QLatin1StringView key("created_at");
     list.removeIf([&](const TransactionItem &item) {
         const QJsonValue createdAt = item.value(key);
         if (!createdAt.isString())
             return false;
-        const QString text = createdAt.toString();
-        auto known = instants.constFind(text);
-        if (known == instants.cend()) {
-            std::optional<qint64> instant;
-            try {
-                instant = IsoDateTime::parse(text).toMSecsSinceEpoch();
-            } catch (const DataError &) {
-                instant.reset();
-            }
-            known = instants.insert(text, instant);
-        }
-        if (!*known)
+        qint64 instant = 0;
+        try {
+            instant = instants.msecsSinceEpoch(createdAt.toString());
+        } catch (const DataError &) {
             return false;
-        return (from && **known < *from) || (to && **known > *to);
+        }
+        return instant < from || instant > to;
     });
     return list;
 }

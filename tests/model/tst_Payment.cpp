@@ -3,9 +3,12 @@
 #include "model/Payment.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTest>
 #include <QVariant>
+
+#include <ctime>
 
 namespace {
 
@@ -61,6 +64,8 @@ private Q_SLOTS:
     void createdAt();
     void dateTimeGrammar_data();
     void dateTimeGrammar();
+    void instantsAcrossOffsetChanges_data();
+    void instantsAcrossOffsetChanges();
     void wrongTypesThrow_data();
     void wrongTypesThrow();
     void travelsInAVariant();
@@ -248,6 +253,77 @@ void TestPayment::dateTimeGrammar()
     if (expected) {
         QCOMPARE(*parsed, *expected);
         QCOMPARE(parsed->timeSpec(), expected->timeSpec());
+    }
+
+    // The instants read for filters agree, and refuse the same texts.
+    IsoInstants instants;
+    try {
+        const qint64 instant = instants.msecsSinceEpoch(text);
+        QVERIFY(expected);
+        QCOMPARE(instant, expected->toMSecsSinceEpoch());
+    } catch (const DataError &) {
+        QVERIFY(!expected);
+    }
+}
+
+void TestPayment::instantsAcrossOffsetChanges_data()
+{
+    // Zones as rules, so no zone database is needed: an hour skipped and one repeated at
+    // midnight, a half-hour change, and a change in the middle of the night.
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::newRow("summer time at midnight") << QByteArray("BRT3BRST,M11.1.0/0,M2.3.0/0") << QDate(2018, 11, 3)
+                                             << QDate(2018, 11, 4);
+    QTest::newRow("back at midnight") << QByteArray("BRT3BRST,M11.1.0/0,M2.3.0/0") << QDate(2019, 2, 16)
+                                      << QDate(2019, 2, 17);
+    QTest::newRow("half an hour back") << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0") << QDate(2023, 4, 1)
+                                       << QDate(2023, 4, 2);
+    QTest::newRow("half an hour forward") << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0")
+                                          << QDate(2023, 10, 1) << QDate(2023, 10, 1);
+    QTest::newRow("forward at 1:00") << QByteArray("GMT0BST,M3.5.0/1,M10.5.0") << QDate(2023, 3, 26)
+                                     << QDate(2023, 3, 26);
+}
+
+void TestPayment::instantsAcrossOffsetChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restore = qScopeGuard([&before] {
+        qputenv("TZ", before);
+        tzset();
+    });
+    // Every minute of those days, read in one pass as a filter reads them (and once more in
+    // reverse order, so a day is first met through its last minute too). A wall time that
+    // exists must come back from its instant; one the change skipped must be read as parse()
+    // reads it. (A repeated wall time has two instants; the C library's choice between them
+    // depends on its earlier calls, so either is right.)
+    QStringList texts;
+    for (QDate day = first; day <= last; day = day.addDays(1))
+        for (int minute = 0; minute < 24 * 60; ++minute)
+            texts << QStringLiteral("%1T%2:%3:07.250")
+                         .arg(day.toString(Qt::ISODate))
+                         .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                         .arg(minute % 60, 2, 10, QLatin1Char('0'));
+    const auto check = [](IsoInstants &instants, const QString &text) {
+        const qint64 instant = instants.msecsSinceEpoch(text);
+        const QDateTime wall = QDateTime::fromString(text, Qt::ISODateWithMs);
+        const QDateTime back = QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
+        if (back.date() == wall.date() && back.time() == wall.time())
+            return true;
+        return instant == IsoDateTime::parse(text).toMSecsSinceEpoch();
+    };
+    IsoInstants forward;
+    IsoInstants backward;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString &text = texts.at(i);
+        const QString &reversed = texts.at(texts.size() - 1 - i);
+        QVERIFY2(check(forward, text), qPrintable(text));
+        QVERIFY2(check(backward, reversed), qPrintable(reversed));
     }
 }
 
