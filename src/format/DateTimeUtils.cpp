@@ -2,7 +2,6 @@
 
 #include "model/DataError.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -17,11 +16,35 @@ void requireValid(const QDateTime &dateTime)
 QString DateTimeUtils::dateTimeInFull(const QDateTime &dateTime)
 {
     requireValid(dateTime);
-    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    // The Brazilian names, as the Portuguese (Brazil) locale writes them. Put together by hand:
+    // a statement writes hundreds of these, and the locale's pattern formatting was a tenth
+    // of its time.
+    static const char16_t *const weekdays[] = {u"segunda-feira", u"terça-feira", u"quarta-feira", u"quinta-feira",
+                                               u"sexta-feira",   u"sábado",      u"domingo"};
+    static const char16_t *const months[] = {u"janeiro", u"fevereiro", u"março",    u"abril",
+                                             u"maio",    u"junho",     u"julho",    u"agosto",
+                                             u"setembro", u"outubro",  u"novembro", u"dezembro"};
     const QDate date = dateTime.date();
-    // Qt's "yyyy" pads the year to four digits; the long date shows it as it is.
-    return portuguese.toString(date, QStringLiteral("dddd, d 'de' MMMM 'de' ")) + QString::number(date.year()) +
-           QStringLiteral(" - ") + dateTime.time().toString(QStringLiteral("HH:mm"));
+    const QTime time = dateTime.time();
+    QString text;
+    text.reserve(48);
+    text += QStringView(weekdays[date.dayOfWeek() - 1]);
+    text += u", ";
+    text += QString::number(date.day());
+    text += u" de ";
+    text += QStringView(months[date.month() - 1]);
+    text += u" de ";
+    // The year as it is (the locale's "yyyy" would pad it to four digits).
+    text += QString::number(date.year());
+    text += u" - ";
+    const auto twoDigits = [&text](int n) {
+        text += QChar(u'0' + n / 10);
+        text += QChar(u'0' + n % 10);
+    };
+    twoDigits(time.hour());
+    text += u':';
+    twoDigits(time.minute());
+    return text;
 }
 
 QString DateTimeUtils::toDate(const QDateTime &dateTime)

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void initTestCase();
     void dateTimeInFull_data();
     void dateTimeInFull();
+    void namesAreThoseOfTheBrazilianLocale();
     void toDate_data();
     void toDate();
     void invalidDateTimeThrows();
@@ -48,6 +49,18 @@ void TestDateTimeUtils::dateTimeInFull()
     QFETCH(QDateTime, dateTime);
     QFETCH(QString, expected);
     QCOMPARE(DateTimeUtils::dateTimeInFull(dateTime), expected);
+}
+
+void TestDateTimeUtils::namesAreThoseOfTheBrazilianLocale()
+{
+    // Every day of a leap year, so every weekday and month name is met, against the locale.
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1)) {
+        const QDateTime dateTime(day, QTime(8, 7));
+        const QString expected = portuguese.toString(day, QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")) +
+                                 QStringLiteral(" - 08:07");
+        QCOMPARE(DateTimeUtils::dateTimeInFull(dateTime), expected);
+    }
 }
 
 void TestDateTimeUtils::toDate_data()
