@@ -67,10 +67,10 @@ QStringList wrapText(const PdfWriter &pdf, const QString &text, Font font, doubl
     // A line's width is the sum of its words' and spaces': each word is measured once.
     const double space = pdf.textWidth(QStringLiteral(" "), font, size);
     QStringList lines;
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+    for (const QStringView paragraph : QStringView(text).tokenize(u'\n')) {
         QString line;
         double lineWidth = 0;
-        for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (QStringView word : paragraph.tokenize(u' ', Qt::SkipEmptyParts)) {
             double wordWidth = pdf.textWidth(word, font, size);
             const double joined = line.isEmpty() ? wordWidth : lineWidth + space + wordWidth;
             if (fits(joined)) {
@@ -86,11 +86,11 @@ QStringList wrapText(const PdfWriter &pdf, const QString &text, Font font, doubl
                 qsizetype n = 1;
                 while (n + 1 < word.size() && fits(pdf.textWidth(word.left(n + 1), font, size)))
                     ++n;
-                lines << word.left(n);
+                lines << word.left(n).toString();
                 word = word.mid(n);
                 wordWidth = pdf.textWidth(word, font, size);
             }
-            line = word;
+            line = word.toString();
             lineWidth = wordWidth;
         }
         lines << line;

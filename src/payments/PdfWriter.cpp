@@ -67,9 +67,10 @@ void PdfWriter::addPage(const PageFormat &format)
     m_pageHeight = format.height;
     ++m_pages;
     m_text = TextState{};
+    m_stroke = StrokeState{};
 }
 
-double PdfWriter::textWidth(const QString &text, Font which, double size) const
+double PdfWriter::textWidth(QStringView text, Font which, double size) const
 {
     const auto &widths = m_widths[which == Font::Bold ? 1 : 0];
     qint64 total = 0;
@@ -124,13 +125,19 @@ void PdfWriter::drawHorizontalLine(double x1, double x2, double y, double width,
     if (!m_page)
         return;
     endText();
-    HPDF_Page_GSave(m_page);
-    HPDF_Page_SetLineWidth(m_page, real(width));
-    HPDF_Page_SetRGBStroke(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
+    // The width and colour stay set for the next line (a statement draws one per charge);
+    // nothing else strokes without setting its own inside a saved state.
+    if (m_stroke.width != width) {
+        HPDF_Page_SetLineWidth(m_page, real(width));
+        m_stroke.width = width;
+    }
+    if (m_stroke.color != color) {
+        HPDF_Page_SetRGBStroke(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
+        m_stroke.color = color;
+    }
     HPDF_Page_MoveTo(m_page, real(x1), real(m_pageHeight - y));
     HPDF_Page_LineTo(m_page, real(x2), real(m_pageHeight - y));
     HPDF_Page_Stroke(m_page);
-    HPDF_Page_GRestore(m_page);
     check("drawing a line");
 }
 

@@ -38,7 +38,7 @@ public:
     [[nodiscard]] int pageCount() const { return m_pages; }
 
     // Width of the text in points.
-    [[nodiscard]] double textWidth(const QString &text, Font font, double size) const;
+    [[nodiscard]] double textWidth(QStringView text, Font font, double size) const;
     // Height above and depth below the baseline of the font's glyphs, in points (depth >= 0).
     [[nodiscard]] double ascent(Font font, double size) const;
     [[nodiscard]] double descent(Font font, double size) const;
@@ -81,4 +81,11 @@ private:
     };
     TextState m_text;
     bool m_inText = false;
+    // The stroke of the current page as last set, for the same reason; -1 and an invalid
+    // colour until lines are drawn.
+    struct StrokeState {
+        double width = -1;
+        QColor color;
+    };
+    StrokeState m_stroke;
 };

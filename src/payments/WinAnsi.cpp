@@ -25,7 +25,7 @@ char encode(uint c)
 }
 } // namespace
 
-QByteArray toWinAnsi(const QString &text)
+QByteArray toWinAnsi(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     char *to = out.data();
