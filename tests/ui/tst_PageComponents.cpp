@@ -20,45 +20,100 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace {
+// A white window with one raised white surface on it, as grabbed.
+QImage shadowed(const QRect &surface)
+{
+    QWidget parent;
+    parent.resize(420, 320);
+    QPalette white = parent.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    parent.setPalette(white);
+    parent.setAutoFillBackground(true);
+    auto *card = new QWidget(&parent);
+    card->setGeometry(surface);
+    card->setAutoFillBackground(true);
+    auto *shadow = new ElevationShadow(card);
+    shadow->setShape(BorderRadius::all(12));
+    shadow->setElevation(8);
+    parent.show();
+    if (!QTest::qWaitForWindowExposed(&parent))
+        return {};
+    return parent.grab().toImage();
+}
+} // namespace
+
 class TestPageComponents : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { registerApplicationFonts(); }
 
-    void largeCardShadowIsEvenAlongItsEdges()
+    void shadowIsEvenAlongLongEdges_data()
     {
-        // A large card's shadow is a small one cut in nine and stretched: along each straight
-        // edge it is the same everywhere, with no seam where the parts meet, and it fades out.
-        QWidget parent;
-        parent.resize(420, 320);
-        QPalette white = parent.palette();
-        white.setColor(QPalette::Window, Qt::white);
-        parent.setPalette(white);
-        parent.setAutoFillBackground(true);
-        auto *card = new QWidget(&parent);
-        card->setGeometry(60, 50, 300, 200);
-        card->setAutoFillBackground(true);
-        auto *shadow = new ElevationShadow(card);
-        shadow->setShape(BorderRadius::all(12));
-        shadow->setElevation(8);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        const QImage image = parent.grab().toImage();
+        QTest::addColumn<QRect>("surface");
+        // Cut in nine, and cut along its length only (as wide as a field, as tall as a list).
+        QTest::newRow("card") << QRect(60, 50, 300, 200);
+        QTest::newRow("wide bar") << QRect(60, 130, 300, 30);
+        QTest::newRow("tall bar") << QRect(190, 50, 30, 200);
+        // Where the parts meet between device pixels at a fractional scale (1.25).
+        QTest::newRow("card at odd pixels") << QRect(1, 51, 333, 201);
+    }
+
+    void shadowIsEvenAlongLongEdges()
+    {
+        // A long shadow is a small one cut in parts and stretched: along each straight edge it
+        // is the same everywhere, with no seam where the parts meet, and it fades out.
+        QFETCH(QRect, surface);
+        const QImage image = shadowed(surface);
+        QVERIFY(!image.isNull());
         const qreal dpr = image.devicePixelRatio();
         const auto at = [&](double x, double y) { return image.pixelColor(QPoint(int(x * dpr), int(y * dpr))); };
         const auto near = [](const QColor &a, const QColor &b) {
             return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
                    std::abs(a.blue() - b.blue()) <= 2;
         };
-        const QColor under = at(90, 253);
-        const QColor beside = at(363, 90);
-        QVERIFY2(under.lightness() < 250, "no shadow under the card");
-        QVERIFY2(beside.lightness() < 255, "no shadow beside the card");
-        for (double x = 90; x <= 330; x += 0.5)
-            QVERIFY2(near(at(x, 253), under), qPrintable(QStringLiteral("under the card at x = %1").arg(x)));
-        for (double y = 90; y <= 210; y += 0.5)
-            QVERIFY2(near(at(363, y), beside), qPrintable(QStringLiteral("beside the card at y = %1").arg(y)));
+        // Edges 30 pixels from the corners on; a short side has no straight run to check.
+        const double below = surface.bottom() + 4;
+        const double right = surface.right() + 4;
+        const QColor under = at(surface.left() + 30, below);
+        const QColor beside = at(right, surface.top() + 30);
+        if (surface.width() > 60) {
+            QVERIFY2(under.lightness() < 250, "no shadow under the surface");
+            for (double x = surface.left() + 30; x <= surface.right() - 30; x += 0.5)
+                QVERIFY2(near(at(x, below), under), qPrintable(QStringLiteral("under it at x = %1").arg(x)));
+        }
+        if (surface.height() > 60) {
+            QVERIFY2(beside.lightness() < 255, "no shadow beside the surface");
+            for (double y = surface.top() + 30; y <= surface.bottom() - 30; y += 0.5)
+                QVERIFY2(near(at(right, y), beside), qPrintable(QStringLiteral("beside it at y = %1").arg(y)));
+        }
+        // Across a short side the shadow is whole: it darkens next to the surface and fades.
+        const QPoint middle = surface.center();
+        QVERIFY2(at(middle.x(), below).lightness() < 252, "no shadow under the middle");
+        QVERIFY2(at(right, middle.y()).lightness() < 255, "no shadow beside the middle");
+        QVERIFY(at(middle.x(), below).lightness() <= at(middle.x(), below + 10).lightness());
+        QCOMPARE(at(middle.x(), surface.bottom() + 60), QColor(Qt::white));
         QCOMPARE(at(415, 315), QColor(Qt::white));
+    }
+
+    void barCastsACardsShadowAlongItsLength()
+    {
+        // Under the middle of a bar as tall as a field the shadow is what a card casts under its
+        // bottom edge (the blur does not reach the bar's top edge): the bar's own blur, not a
+        // card's picture squeezed to the bar's height.
+        const QImage card = shadowed(QRect(60, 50, 300, 200));
+        const QImage bar = shadowed(QRect(60, 150, 300, 30));
+        QVERIFY(!card.isNull() && !bar.isNull());
+        const qreal dpr = card.devicePixelRatio();
+        for (int below : {2, 6, 12, 20}) {
+            const QColor underCard = card.pixelColor(QPoint(int(210 * dpr), int((250 + below) * dpr)));
+            const QColor underBar = bar.pixelColor(QPoint(int(210 * dpr), int((180 + below) * dpr)));
+            QVERIFY2(std::abs(underBar.lightness() - underCard.lightness()) <= 4,
+                     qPrintable(QStringLiteral("%1 px below: bar %2, card %3")
+                                    .arg(below)
+                                    .arg(underBar.lightness())
+                                    .arg(underCard.lightness())));
+        }
     }
 
     void backArrowOnTheOnlyRouteDoesNothing()

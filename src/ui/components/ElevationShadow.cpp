@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -151,18 +152,34 @@ ShadowCache &shadowCache()
     return cache;
 }
 
-// Draws `image` over `target` in nine parts: the corners (`margin` logical pixels square) as
-// they are, the edges and the middle stretched.
-void drawNineSlice(QPainter *painter, const QRectF &target, const QImage &image, double margin)
+// Draws `image` over `target` in nine parts: the corners (`marginX` by `marginY` logical
+// pixels) as they are, the edges and the middle stretched. A margin of half the picture or more
+// leaves that direction unstretched.
+void drawNineSlice(QPainter *painter, const QRectF &target, const QImage &image, double marginX, double marginY)
 {
     const qreal dpr = image.devicePixelRatio();
     const int w = image.width(), h = image.height();
-    const int m = std::min({int(std::floor(margin * dpr)), (w - 1) / 2, (h - 1) / 2});
-    const double logical = m / dpr;
-    const std::array<double, 4> sx{0.0, double(m), double(w - m), double(w)};
-    const std::array<double, 4> sy{0.0, double(m), double(h - m), double(h)};
-    const std::array<double, 4> tx{target.left(), target.left() + logical, target.right() - logical, target.right()};
-    const std::array<double, 4> ty{target.top(), target.top() + logical, target.bottom() - logical, target.bottom()};
+    const auto pixels = [dpr](double margin, int size) {
+        return std::min(int(std::floor(std::min(margin * dpr, double(size)))), (size - 1) / 2);
+    };
+    const int mx = pixels(marginX, w);
+    const int my = pixels(marginY, h);
+    const std::array<double, 4> sx{0.0, double(mx), double(w - mx), double(w)};
+    const std::array<double, 4> sy{0.0, double(my), double(h - my), double(h)};
+    // The parts meet on device pixels: at a fractional scale, parts ending and starting inside
+    // one pixel left it to neither, a faint line across the shadow.
+    const QTransform device = painter->deviceTransform();
+    const bool aligned = device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+    const auto snapX = [&](double x) {
+        return aligned ? (std::round(x * device.m11() + device.dx()) - device.dx()) / device.m11() : x;
+    };
+    const auto snapY = [&](double y) {
+        return aligned ? (std::round(y * device.m22() + device.dy()) - device.dy()) / device.m22() : y;
+    };
+    const std::array<double, 4> tx{snapX(target.left()), snapX(target.left() + mx / dpr),
+                                   snapX(target.right() - mx / dpr), snapX(target.right())};
+    const std::array<double, 4> ty{snapY(target.top()), snapY(target.top() + my / dpr),
+                                   snapY(target.bottom() - my / dpr), snapY(target.bottom())};
     for (size_t i = 0; i < 3; ++i) {
         for (size_t j = 0; j < 3; ++j) {
             const QRectF to(tx[i], ty[j], tx[i + 1] - tx[i], ty[j + 1] - ty[j]);
@@ -442,11 +459,17 @@ void ElevationShadow::paint(QPainter *painter) const
         const QPointF origin = surface.topLeft() + layer.offset - QPointF(pad, pad);
         // Along a straight edge a rounded rectangle's shadow does not change: the shadow of
         // a small one, cut in nine with its middle stretched, is the shadow of any larger
-        // one. A card that grows or a new screen then costs no new blur.
+        // one. A card that grows or a new screen then costs no new blur. A long, narrow shape
+        // (a field, a button) is cut the same way along its length only.
         const double side = 2 * (corner + pad) + 1;
-        if (surface.width() >= side && surface.height() >= side) {
+        const bool acrossX = surface.width() >= side;
+        const bool acrossY = surface.height() >= side;
+        if (acrossX || acrossY) {
+            const QSizeF small(acrossX ? side : surface.width(), acrossY ? side : surface.height());
             const QRectF target(origin, surface.size() + QSizeF(2 * pad, 2 * pad));
-            drawNineSlice(painter, target, shadowImage(QSizeF(side, side), layer, dpr), corner + 2 * pad);
+            const double unstretched = std::numeric_limits<double>::infinity();
+            drawNineSlice(painter, target, shadowImage(small, layer, dpr), acrossX ? corner + 2 * pad : unstretched,
+                          acrossY ? corner + 2 * pad : unstretched);
         } else {
             painter->drawImage(origin, shadowImage(surface.size(), layer, dpr));
         }
