@@ -13,7 +13,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tarvo"));
-    setWindowIcon(QIcon(QPixmap::fromImage(readBundledPng(QStringLiteral(":/assets/images/icon.png")))));
+    setWindowIcon(QIcon(bundledPixmap(QStringLiteral(":/assets/images/icon.png"))));
     setMinimumSize(800, 600);
     fillWithPageBackground(this);
     // Without the system frame, the window's own border band resizes it.

@@ -1,5 +1,7 @@
 #include "app/MyApp.h"
 
+#include "ui/components/BundledImage.h"
+
 #include "app/EmbeddedSandbox.h"
 #include "app/GetPagesRoute.h"
 #include "app/Localization.h"
@@ -21,6 +23,7 @@
 #include "platform/TcpConnectivityProbe.h"
 #include "server/ServerCall.h"
 #include "server/ServerSettings.h"
+#include "ui/components/BundledImage.h"
 #include "ui/components/NoticeBanner.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -60,6 +63,9 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
     , m_services(std::move(services))
     , m_window(std::make_unique<MainWindow>())
 {
+    // The logos of the splash and of the first screen after it are read while the fonts are
+    // registered and the window is made.
+    preloadBundledPngs({QStringLiteral(":/assets/images/logo.png"), QStringLiteral(":/assets/images/white_logo.png")});
     registerApplicationFonts();
     if (auto *app = QCoreApplication::instance())
         installPortugueseLocale(*app);

@@ -1,6 +1,7 @@
 // Pictures and glyphs drawn at the screen's own resolution, whatever the scale factor (CTest
 // runs this at 1, 1.25, 1.5 and 2 through QT_SCALE_FACTOR): nothing is drawn at one scale
 // and then stretched, and thin strokes keep their weight.
+#include "ui/components/BundledImage.h"
 #include "ui/components/FittedImage.h"
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/AppFonts.h"
@@ -110,6 +111,23 @@ private Q_SLOTS:
 
     // The application icon in the title bar is the picture scaled once, with an averaging
     // filter, straight to the device pixels it covers.
+    void picturesReadAheadAreThePicturesReadNow()
+    {
+        // A picture read on a worker is handed over once, with the pixels a read now gives;
+        // asking again reads it again, and a picture that is not there is no picture.
+        const QString logo = QStringLiteral(":/assets/images/white_logo.png");
+        const QString missing = QStringLiteral(":/assets/images/not-there.png");
+        const QImage expected = readBundledPng(logo).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!expected.isNull());
+        preloadBundledPngs({logo, missing});
+        for (int ask = 0; ask < 2; ++ask) {
+            const QImage drawn = bundledPixmap(logo).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(drawn.size(), expected.size());
+            QVERIFY2(drawn == expected, qPrintable(QStringLiteral("ask %1").arg(ask)));
+        }
+        QVERIFY(bundledPixmap(missing).isNull());
+    }
+
     void titleBarIconIsDrawnAtDeviceResolution()
     {
         auto *icon = m_bar->findChild<FittedImage *>(QStringLiteral("windowsBarIcon"));

@@ -11,7 +11,7 @@ FittedImage::FittedImage(const QString &resource, QWidget *parent)
     // Pages made again (the login screen after signing out) reuse the decoded picture.
     const QString key = QStringLiteral("bundled:") + resource;
     if (!QPixmapCache::find(key, &m_pixmap)) {
-        m_pixmap = QPixmap::fromImage(readBundledPng(resource));
+        m_pixmap = bundledPixmap(resource);
         QPixmapCache::insert(key, m_pixmap);
     }
     setAttribute(Qt::WA_TransparentForMouseEvents);
