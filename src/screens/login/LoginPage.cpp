@@ -7,6 +7,7 @@
 #include "screens/login/ScannerCodeButton.h"
 #include "ui/components/TapToUnfocus.h"
 #include "ui/components/WindowsBar.h"
+#include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
 #include "ui/theme/PageBackground.h"
@@ -78,6 +79,10 @@ LoginPage::LoginPage(QWidget *parent, CameraView *camera)
     }
     m_camera = camera;
     showScanButton(false);
+
+    // The gap follows the window's height, set before the page is laid out for a new size:
+    // set from the page's own resize, it moved everything below it after the first frame.
+    new WindowResizeWatcher(this, [this] { m_gap->setFixedHeight(int(ScreenSize::getDeviceHeight(this) * 0.03)); });
 }
 
 void LoginPage::paintEvent(QPaintEvent *event)
@@ -113,8 +118,3 @@ void LoginPage::showScanButton(bool cameraPresent)
     m_scanSlot->setVisible(m_scanButton != nullptr);
 }
 
-void LoginPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_gap->setFixedHeight(int(ScreenSize::getDeviceHeight(this) * 0.03));
-}

@@ -26,7 +26,6 @@ public:
     [[nodiscard]] ScannerCodeButton *scanButton() const { return m_scanButton; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
