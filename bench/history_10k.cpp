@@ -1,8 +1,10 @@
 // A large history: the time from the start of the fetch to the first painted rows, and the
-// time of one value and date filter over the whole list, each with its floor measured in the
-// same run: QJsonDocument::fromJson of the same answer bytes, and a plain loop over the same
-// items.
-// Usage: tarvo-bench-history [charges, default 10000] [filter runs, default 15] [server CA-FILE]
+// time of one value and date filter over the whole list next to its floor, a plain loop over
+// the same items. The floor of the first figure, QJsonDocument::fromJson of the same answer
+// bytes, is tarvo-bench-history-floor: a program of its own, reading the bytes this one
+// saves to ANSWER-FILE.
+// Usage: tarvo-bench-history [charges, default 10000] [filter runs, default 15]
+//                            [server CA-FILE [ANSWER-FILE]]
 // With a server (host:port of a standalone tarvo-sandbox --history N, trusted through
 // CA-FILE) no embedded sandbox is started.
 #include "model/User.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -100,6 +103,13 @@ int main(int argc, char *argv[])
         answerBytes = reply->readAll();
         delete reply;
     }
+    if (argc > 5) {
+        QFile saved(QString::fromLocal8Bit(argv[5]));
+        if (!saved.open(QIODevice::WriteOnly) || saved.write(answerBytes) != answerBytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", argv[5]);
+            return 1;
+        }
+    }
 
     QWidget window;
     window.resize(1280, 800);
@@ -145,8 +155,8 @@ int main(int argc, char *argv[])
                                             list);
         filterMs << double(timer.nsecsElapsed()) / 1e6;
     }
-    // Floors: the parse of the same bytes, and a plain loop over the same items that reads
-    // the same two fields (Qt's own ISO date reader) and counts what the filter keeps.
+    // The same parse as the floor's, here in a process whose memory the fetches above have
+    // already used: shown next to the floor, which is the first parse of a process of its own.
     QList<double> parseMs;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
@@ -156,6 +166,8 @@ int main(int argc, char *argv[])
         if (document.object().value(QStringLiteral("transactions")).toArray().size() != all.size())
             std::fprintf(stderr, "the bare fetch saw another history\n");
     }
+    // Floor of the filter: a plain loop over the same items that reads the same two fields
+    // (Qt's own ISO date reader) and counts what the filter keeps.
     QList<double> loopMs;
     qsizetype kept = 0;
     for (int i = 0; i < runs; ++i) {
@@ -178,7 +190,7 @@ int main(int argc, char *argv[])
                  qint64(kept));
     bench::report("history_rows_ms", double(watcher.at));
     bench::report("history_fetch_ms", median(fetchMs));
-    bench::report("history_floor_ms", median(parseMs));
+    bench::report("history_floor_warm_ms", median(parseMs));
     for (double ms : filterMs)
         bench::report("filter_ms", ms);
     for (double ms : loopMs)
