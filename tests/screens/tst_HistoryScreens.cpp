@@ -178,6 +178,9 @@ private Q_SLOTS:
         const QList<qint64> pending = expectedIds(sent, QStringLiteral("pending"));
         QVERIFY(!approved.isEmpty() && !pending.isEmpty());
         QVERIFY(approved.size() + pending.size() < sent.size()); // canceled charges are in neither
+        // Only the tab on screen has its list built; the other is built when first asked for.
+        QVERIFY(page->findChild<FinishedPayments *>());
+        QVERIFY(!page->findChild<PendingPayments *>());
         QCOMPARE(idsOf(page->finishedPayments()), approved);
         QCOMPARE(idsOf(page->pendingPayments()), pending);
 
@@ -309,6 +312,7 @@ private Q_SLOTS:
         QTest::mouseClick(find<QAbstractButton>(panel, "oldestFirstButton"), Qt::LeftButton);
         QTest::mouseClick(panel->filterButton(), Qt::LeftButton);
         QTRY_COMPARE(nav()->dialogCount(), 0);
+        QTRY_VERIFY(!page->findChild<PendingPayments *>()); // the other tab waits until shown
         QCOMPARE(FilterController::instance().minimumValue, 10.0);
         QCOMPARE(FilterController::instance().maximumValue, 50.0);
         QVERIFY(!FilterController::instance().recentFirst);

@@ -36,6 +36,8 @@ PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> on
     , m_onOpen(std::move(onOpen))
 {
     setObjectName(QStringLiteral("paymentsHistoryPage"));
+    // The history is asked for first, so that the request runs while the page is built.
+    startFetch();
     const auto &theme = MyThemes::of();
 
     m_selectionToggle = new IconButton(MaterialIcons::print, 26, theme.primaryBackground(), 8);
@@ -66,9 +68,22 @@ PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> on
     m_pages = new QStackedWidget;
     tabsColumn->addWidget(m_tabBar, 0, Qt::AlignHCenter);
     tabsColumn->addWidget(m_pages, 1);
-    connect(m_tabBar, &CustomTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    // One slot per tab; a tab's list is built the first time it is shown (or asked for).
+    for (int tab = 0; tab < 2; ++tab) {
+        auto *slot = new QWidget;
+        auto *slotLayout = new QVBoxLayout(slot);
+        slotLayout->setContentsMargins(0, 0, 0, 0);
+        m_pages->addWidget(slot);
+    }
+    connect(m_tabBar, &CustomTabBar::currentChanged, this, [this](int index) {
+        if (index == 0)
+            finishedPayments();
+        else
+            pendingPayments();
+        m_pages->setCurrentIndex(index);
+    });
 
-    m_result = new FutureBuilderRespost(ResultSnapshot::none(), false, m_tabs);
+    m_result = new FutureBuilderRespost(m_fetching ? ResultSnapshot::waiting() : ResultSnapshot::none(), false, m_tabs);
     m_frame = new PageBaseStructure({
         .title = QStringLiteral("Histórico de pagamentos"),
         .body = m_result,
@@ -80,16 +95,31 @@ PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> on
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_frame);
     m_print->refresh();
-    rebuild();
+    // A fetch that could not even start ends before the page exists: shown now.
+    if (m_earlyEnd) {
+        EarlyEnd early = std::move(*m_earlyEnd);
+        m_earlyEnd.reset();
+        fetchEnded(early.snapshot, std::move(early.transactions), early.success);
+    }
 }
 
-FinishedPayments *PaymentsHistoryPage::finishedPayments() const
+FinishedPayments *PaymentsHistoryPage::finishedPayments()
 {
+    if (!m_finished && m_tabsBuilt) {
+        m_finished = new FinishedPayments(
+            m_tabItems, &m_selection, [this](const Payment &payment) { onSelect(payment); },
+            [this](const Payment &payment) { openGuarded(payment); });
+        m_pages->widget(0)->layout()->addWidget(m_finished);
+    }
     return m_finished;
 }
 
-PendingPayments *PaymentsHistoryPage::pendingPayments() const
+PendingPayments *PaymentsHistoryPage::pendingPayments()
 {
+    if (!m_pending && m_tabsBuilt) {
+        m_pending = new PendingPayments(m_tabItems, [this](const Payment &payment) { openGuarded(payment); });
+        m_pages->widget(1)->layout()->addWidget(m_pending);
+    }
     return m_pending;
 }
 
@@ -102,8 +132,14 @@ void PaymentsHistoryPage::rebuild()
             list->viewport()->update();
     if (!m_allTransactions.isEmpty() || m_fetching)
         return;
+    startFetch();
+}
+
+void PaymentsHistoryPage::startFetch()
+{
     m_fetching = true;
-    m_result->setSnapshot(ResultSnapshot::waiting());
+    if (m_result)
+        m_result->setSnapshot(ResultSnapshot::waiting());
     Navigator *nav = Navigator::global();
     runGuarded(
         fetch(QPointer<PaymentsHistoryPage>(this), nav ? nav->user().accessCode.value_or(QString()) : QString()));
@@ -131,6 +167,10 @@ QCoro::Task<> PaymentsHistoryPage::fetch(QPointer<PaymentsHistoryPage> self, QSt
 
 void PaymentsHistoryPage::fetchEnded(const ResultSnapshot &snapshot, TransactionList transactions, bool success)
 {
+    if (!m_result) {
+        m_earlyEnd = EarlyEnd{snapshot, std::move(transactions), success};
+        return;
+    }
     m_fetching = false;
     if (success) {
         m_allTransactions = std::move(transactions);
@@ -142,19 +182,28 @@ void PaymentsHistoryPage::fetchEnded(const ResultSnapshot &snapshot, Transaction
 
 void PaymentsHistoryPage::showTabs()
 {
-    const int current = m_tabBar->currentIndex();
-    while (m_pages->count() > 0) {
-        QWidget *old = m_pages->widget(0);
-        m_pages->removeWidget(old);
-        old->deleteLater();
+    // The lists of another history (or another filter) go; the tab on screen is built again
+    // at once and the other when it is next shown: each list reads every charge's status
+    // (about 5 ms over 10,000 charges).
+    for (PaymentsTab *old : std::initializer_list<PaymentsTab *>{m_finished, m_pending}) {
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
     }
-    auto open = [this](const Payment &payment) { guardedCall([this, payment] { this->open(payment); }); };
-    m_finished = new FinishedPayments(
-        reversed(m_shownTransactions), &m_selection, [this](const Payment &payment) { onSelect(payment); }, open);
-    m_pending = new PendingPayments(reversed(m_shownTransactions), open);
-    m_pages->addWidget(m_finished);
-    m_pages->addWidget(m_pending);
-    m_pages->setCurrentIndex(current);
+    m_finished = nullptr;
+    m_pending = nullptr;
+    m_tabItems = reversed(m_shownTransactions);
+    m_tabsBuilt = true;
+    if (m_tabBar->currentIndex() == 1)
+        pendingPayments();
+    else
+        finishedPayments();
+}
+
+void PaymentsHistoryPage::openGuarded(const Payment &payment)
+{
+    guardedCall([this, payment] { open(payment); });
 }
 
 void PaymentsHistoryPage::toggleSelectionMode()

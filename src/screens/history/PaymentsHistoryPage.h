@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ComprovantPrintButton;
 class CustomTabBar;
@@ -43,15 +44,18 @@ public:
     [[nodiscard]] const PaymentSelection &selection() const { return m_selection; }
     [[nodiscard]] FutureBuilderRespost *result() const { return m_result; }
     [[nodiscard]] CustomTabBar *tabBar() const { return m_tabBar; }
-    [[nodiscard]] FinishedPayments *finishedPayments() const;
-    [[nodiscard]] PendingPayments *pendingPayments() const;
+    // The tabs' lists, built when first shown or asked for; none before the history came.
+    FinishedPayments *finishedPayments();
+    PendingPayments *pendingPayments();
     [[nodiscard]] IconButton *selectionToggle() const { return m_selectionToggle; }
     [[nodiscard]] IconButton *filterButton() const { return m_filterButton; }
     [[nodiscard]] ComprovantPrintButton *printButton() const { return m_print; }
 
 private:
     void showTabs();
+    void startFetch();
     void open(const Payment &payment);
+    void openGuarded(const Payment &payment);
     static QCoro::Task<> fetch(QPointer<PaymentsHistoryPage> self, QString accessCode);
     void fetchEnded(const ResultSnapshot &snapshot, TransactionList transactions, bool success);
 
@@ -60,15 +64,24 @@ private:
     TransactionList m_shownTransactions;
     PaymentSelection m_selection;
     bool m_fetching = false;
+    // The end of a fetch that finished while the page was still being built.
+    struct EarlyEnd {
+        ResultSnapshot snapshot;
+        TransactionList transactions;
+        bool success = false;
+    };
+    std::optional<EarlyEnd> m_earlyEnd;
 
-    PageBaseStructure *m_frame;
-    IconButton *m_selectionToggle;
-    IconButton *m_filterButton;
-    ComprovantPrintButton *m_print;
-    FutureBuilderRespost *m_result;
-    QWidget *m_tabs;
-    CustomTabBar *m_tabBar;
-    QStackedWidget *m_pages;
+    PageBaseStructure *m_frame = nullptr;
+    IconButton *m_selectionToggle = nullptr;
+    IconButton *m_filterButton = nullptr;
+    ComprovantPrintButton *m_print = nullptr;
+    FutureBuilderRespost *m_result = nullptr;
+    QWidget *m_tabs = nullptr;
+    CustomTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    TransactionList m_tabItems; // the shown charges, newest-sent first, shared by both tabs
+    bool m_tabsBuilt = false;
     QPointer<FinishedPayments> m_finished;
     QPointer<PendingPayments> m_pending;
 };
