@@ -37,6 +37,8 @@
 #include <QJsonObject>
 #include <QVBoxLayout>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -431,6 +433,38 @@ private Q_SLOTS:
 
         QCOMPARE(PaymentPage::qrAreaHeight(QSize(800, 600)), 360);
         QCOMPARE(PaymentPage::qrAreaHeight(QSize(800, 1000)), 500);
+    }
+
+    void aNewChargeIsDrawnWhereItStays()
+    {
+        // Content taller than the window: the first frame with the QR code already has the
+        // scroll bar, so nothing moves once drawn (it was drawn at the full width, then
+        // again 7 px to the left).
+        struct PaintSpy : QObject {
+            QWidget *window = nullptr;
+            QList<QPoint> where;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    if (auto *qr = qobject_cast<QrCodeImage *>(watched); qr && qr->state() == QrCodeImage::State::Shown)
+                        where << qr->mapTo(window, QPoint());
+                return false;
+            }
+        } spy;
+        open(new QWidget, QSize(1280, 800));
+        spy.window = m_host->window();
+        qApp->installEventFilter(&spy);
+        Payment fresh;
+        fresh.value = QStringLiteral("R$") + nbsp + QStringLiteral("3,00");
+        auto *view = new PaymentPage(std::make_shared<Payment>(fresh));
+        m_host->setPage(view);
+        QTRY_VERIFY(!spy.where.isEmpty());
+        QTest::qWait(200);
+        qApp->removeEventFilter(&spy);
+        auto *scroll = view->findChild<QScrollArea *>(QStringLiteral("resultScroll"));
+        QVERIFY(scroll && scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(spy.where.first(), view->qrCode()->mapTo(m_host->window(), QPoint()));
+        QCOMPARE(spy.where.size(), 1);
     }
 
     void theRouteClosesWithTheBackArrowAndOk()

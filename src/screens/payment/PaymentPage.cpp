@@ -213,8 +213,10 @@ void PaymentPage::rebuild()
     column->addStretch(1);
 
     m_contentLayout->addWidget(content);
+    content->show(); // now, not on the next turn of the event loop, so that it is laid out now
     m_content = content;
     m_print->refresh();
+    m_result->settleChild();
 }
 
 void PaymentPage::onPaymentFinished()

@@ -9,6 +9,7 @@
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -97,6 +98,14 @@ void FutureBuilderRespost::setSnapshot(const ResultSnapshot &snapshot)
         m_stack->setCurrentWidget(m_errorPage);
         break;
     }
+}
+
+void FutureBuilderRespost::settleChild()
+{
+    if (QLayout *layout = m_child->layout())
+        layout->activate();
+    if (auto *scroll = qobject_cast<QScrollArea *>(m_childPage))
+        QCoreApplication::sendPostedEvents(scroll->viewport(), QEvent::LayoutRequest);
 }
 
 QString FutureBuilderRespost::errorMessage() const

@@ -55,6 +55,10 @@ public:
     [[nodiscard]] View view() const { return m_view; }
     [[nodiscard]] QWidget *child() const { return m_child; }
     [[nodiscard]] QString errorMessage() const;
+    // Lays out the child's new content at once, and lets a scrolling child show or hide its
+    // scroll bar before the next frame (otherwise that frame is drawn at the old width and
+    // drawn again, moved, right after).
+    void settleChild();
 
 private:
     void resizeParts();
