@@ -1,5 +1,6 @@
 #include "navigation/Navigator.h"
 
+#include <QCoreApplication>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -8,7 +9,21 @@
 
 namespace {
 QPointer<Navigator> g_navigator;
-}
+
+// Counts the layout requests delivered while it is installed.
+class LayoutRequestCounter : public QObject {
+public:
+    int delivered = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++delivered;
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
 
 Navigator::Navigator(QWidget *host, User *user, QObject *parent)
     : QObject(parent)
@@ -95,6 +110,9 @@ void Navigator::dispose(Entry &entry)
             scope->markDisposed();
         m_stack->removeWidget(entry.page);
         entry.page->hide();
+        // Out of the window at once: a page deleted inside it has its whole area drawn again,
+        // a frame after the next page was drawn.
+        entry.page->setParent(nullptr);
         // Deferred: the flow that navigates away may still be running inside the page's controller.
         entry.page->deleteLater();
     }
@@ -117,6 +135,24 @@ void Navigator::showTop()
     Q_EMIT routeChanged(m_entries.last().name);
 }
 
+void Navigator::settleFrame()
+{
+    // Showing a page, and taking one out of the stack, post layout requests that travel up
+    // one parent per turn of the event loop, and each widget shown posts itself a request
+    // to be drawn. Taken now, the next frame draws the page as it stays, once, instead of
+    // a first arrangement that is laid out and drawn again right after.
+    LayoutRequestCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    for (int level = 0; level < 64; ++level) {
+        counter.delivered = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (counter.delivered == 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
 void Navigator::offAllNamed(const QString &route, const QVariant &argument)
 {
     while (!m_dialogs.isEmpty())
@@ -130,6 +166,7 @@ void Navigator::offAllNamed(const QString &route, const QVariant &argument)
     showTop();
     for (auto &e : old)
         dispose(e);
+    settleFrame();
 }
 
 void Navigator::toNamed(const QString &route, const QVariant &argument)
@@ -140,6 +177,7 @@ void Navigator::toNamed(const QString &route, const QVariant &argument)
     m_stack->addWidget(entry->page);
     m_entries.append(*entry);
     showTop();
+    settleFrame();
 }
 
 void Navigator::back()
@@ -152,6 +190,7 @@ void Navigator::back()
         Entry top = m_entries.takeLast();
         showTop();
         dispose(top);
+        settleFrame();
     }
 }
 

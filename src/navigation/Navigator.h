@@ -94,6 +94,7 @@ private:
     std::optional<Entry> build(const QString &name, const QVariant &argument);
     void dispose(Entry &entry);
     void showTop();
+    void settleFrame();
 
     QWidget *m_host;
     User *m_user;

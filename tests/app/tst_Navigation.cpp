@@ -1,10 +1,14 @@
 #include "model/User.h"
 #include "navigation/Navigator.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 class Probe : public QObject {
@@ -37,6 +41,41 @@ QList<RouteDefinition> table()
     routes[0].binding = [](RouteScope &scope) { scope.lazyPut<Probe>([] { return new Probe; }); };
     return routes;
 }
+
+// A page of nested layouts, as the screens are built.
+RouteDefinition nestedRoute(const QString &name)
+{
+    return RouteDefinition{name,
+                           [name](const RouteContext &) {
+                               auto *top = new QWidget;
+                               top->setObjectName(name);
+                               QWidget *parent = top;
+                               for (int level = 0; level < 5; ++level) {
+                                   auto *child = new QWidget;
+                                   (new QVBoxLayout(parent))->addWidget(child);
+                                   parent = child;
+                               }
+                               (new QVBoxLayout(parent))->addWidget(new QLabel(name));
+                               return top;
+                           },
+                           {},
+                           {}};
+}
+
+// Counts the paints of the widget of a name.
+class PaintCounter : public QObject {
+public:
+    QString name;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == name)
+            ++paints;
+        return false;
+    }
+};
 
 QWidget *card(int w, int h)
 {
@@ -87,6 +126,31 @@ private Q_SLOTS:
         m_nav->toNamed(QStringLiteral("/a"));
         m_nav->offAllNamed(QStringLiteral("/b"));
         QCOMPARE(m_nav->routeStack(), QStringList{"/b"});
+    }
+
+    void theComingPageIsDrawnOnce()
+    {
+        // Replacing, pushing and going back: the page that comes is drawn once, laid out for
+        // good, and not again when the page that goes is deleted.
+        m_nav->setRoutes({nestedRoute(QStringLiteral("/x")), nestedRoute(QStringLiteral("/y"))});
+        m_nav->offAllNamed(QStringLiteral("/x"));
+        QTest::qWait(100);
+        PaintCounter counter;
+        qApp->installEventFilter(&counter);
+        const QList<std::pair<QString, std::function<void()>>> steps{
+            {QStringLiteral("/y"), [this] { m_nav->offAllNamed(QStringLiteral("/y")); }},
+            {QStringLiteral("/x"), [this] { m_nav->toNamed(QStringLiteral("/x")); }},
+            {QStringLiteral("/y"), [this] { m_nav->back(); }},
+        };
+        for (const auto &[coming, step] : steps) {
+            counter.name = coming;
+            counter.paints = 0;
+            step();
+            QTRY_VERIFY(counter.paints > 0);
+            QTest::qWait(150);
+            QCOMPARE(counter.paints, 1);
+        }
+        qApp->removeEventFilter(&counter);
     }
 
     void unknownNameOpensFirstRoute()
