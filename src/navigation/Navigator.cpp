@@ -1,6 +1,7 @@
 #include "navigation/Navigator.h"
 
-#include <QCoreApplication>
+#include "navigation/SettleFrame.h"
+
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -9,21 +10,7 @@
 
 namespace {
 QPointer<Navigator> g_navigator;
-
-// Counts the layout requests delivered while it is installed.
-class LayoutRequestCounter : public QObject {
-public:
-    int delivered = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            ++delivered;
-        return QObject::eventFilter(watched, event);
-    }
-};
-} // namespace
+}
 
 Navigator::Navigator(QWidget *host, User *user, QObject *parent)
     : QObject(parent)
@@ -133,24 +120,6 @@ void Navigator::showTop()
         if (d)
             d->syncGeometry();
     Q_EMIT routeChanged(m_entries.last().name);
-}
-
-void Navigator::settleFrame()
-{
-    // Showing a page, and taking one out of the stack, post layout requests that travel up
-    // one parent per turn of the event loop, and each widget shown posts itself a request
-    // to be drawn. Taken now, the next frame draws the page as it stays, once, instead of
-    // a first arrangement that is laid out and drawn again right after.
-    LayoutRequestCounter counter;
-    QCoreApplication::instance()->installEventFilter(&counter);
-    for (int level = 0; level < 64; ++level) {
-        counter.delivered = 0;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (counter.delivered == 0)
-            break;
-    }
-    QCoreApplication::instance()->removeEventFilter(&counter);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void Navigator::offAllNamed(const QString &route, const QVariant &argument)

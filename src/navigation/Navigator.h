@@ -94,7 +94,6 @@ private:
     std::optional<Entry> build(const QString &name, const QVariant &argument);
     void dispose(Entry &entry);
     void showTop();
-    void settleFrame();
 
     QWidget *m_host;
     User *m_user;

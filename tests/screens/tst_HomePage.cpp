@@ -160,9 +160,25 @@ private Q_SLOTS:
 
         QTest::mouseClick(entry("menuHistory"), Qt::LeftButton);
         QCOMPARE(m_home->currentPage()->objectName(), QStringLiteral("paymentHistoryPage"));
+        QTest::qWait(100);
+
+        // The page that comes is laid out at once and drawn once, not drawn halfway first.
+        struct ProfilePaints : QObject {
+            int count = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint && qobject_cast<ProfilePage *>(watched);
+                return false;
+            }
+        } paints;
+        qApp->installEventFilter(&paints);
         QTest::mouseClick(entry("menuProfile"), Qt::LeftButton);
         QVERIFY(qobject_cast<ProfilePage *>(m_home->currentPage()));
         QVERIFY(!payments);
+        QTRY_VERIFY(paints.count > 0);
+        QTest::qWait(150);
+        qApp->removeEventFilter(&paints);
+        QCOMPARE(paints.count, 1);
     }
 
     void collapsingKeepsThePageAndIgnoresTogglesWhileMoving()

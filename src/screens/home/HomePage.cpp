@@ -1,5 +1,6 @@
 #include "screens/home/HomePage.h"
 
+#include "navigation/SettleFrame.h"
 #include "screens/home/SidebarX.h"
 #include "screens/home/SidebarXController.h"
 #include "screens/home/SidebarXItems.h"
@@ -66,4 +67,6 @@ void HomePage::showPage(int index)
     }
     m_page = pages.at(index)();
     m_pageArea->insertWidget(0, m_page, 1);
+    m_page->show(); // now, not on the next turn of the event loop, so that it is laid out now
+    settleFrame();
 }
