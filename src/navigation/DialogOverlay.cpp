@@ -145,5 +145,8 @@ void DialogOverlay::finish()
         parentWidget()->removeEventFilter(this);
     hide();
     Q_EMIT closed();
+    // Out of the window before it goes: deleting it there marked its whole area to be drawn
+    // again, a frame after the screen under it was drawn.
+    setParent(nullptr);
     deleteLater();
 }

@@ -37,6 +37,7 @@
 #include <QJsonObject>
 #include <QVBoxLayout>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -465,6 +466,38 @@ private Q_SLOTS:
         QVERIFY(scroll && scroll->verticalScrollBar()->isVisible());
         QCOMPARE(spy.where.first(), view->qrCode()->mapTo(m_host->window(), QPoint()));
         QCOMPARE(spy.where.size(), 1);
+    }
+
+    void theWaitingViewIsDrawnOnce()
+    {
+        // Enter in the value form closes the form and puts the waiting view in place of the
+        // start view: it is laid out at once and drawn once while the charge is on its way
+        // (it was drawn half laid out, again laid out, and again when the form's layer went).
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                // Whole frames only: the waiting dots repaint their own corner.
+                if (auto *page = qobject_cast<PaymentPage *>(watched); page && event->type() == QEvent::Paint)
+                    paints += static_cast<QPaintEvent *>(event)->rect() == page->rect() ? 1 : 0;
+                return false;
+            }
+        } counter;
+        sandbox::ScriptedAnswer slow = answer(200, R"({"payment_id":78,"qr_code_base64":""})");
+        slow.delayMs = 1500;
+        m_server->scriptNext(pixPath, slow);
+        auto *page = new NewPaymentPage;
+        open(page, QSize(1280, 800));
+        page->openForm(QStringLiteral("7"));
+        QTest::qWait(400); // the dialog's entry animation
+        qApp->installEventFilter(&counter);
+        QTest::keyClick(find<PaymentForm>(nav()->topDialog(), "paymentForm")->valueField()->lineEdit(), Qt::Key_Return);
+        QVERIFY(page->paymentView());
+        QTest::qWait(600);
+        qApp->removeEventFilter(&counter);
+        QCOMPARE(page->paymentView()->result()->view(), FutureBuilderRespost::View::Loading);
+        QCOMPARE(counter.paints, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->paymentView()->result()->view(), FutureBuilderRespost::View::Child, 5000);
     }
 
     void theRouteClosesWithTheBackArrowAndOk()

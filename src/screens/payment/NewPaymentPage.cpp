@@ -1,5 +1,6 @@
 #include "screens/payment/NewPaymentPage.h"
 
+#include "navigation/SettleFrame.h"
 #include "screens/payment/PaymentForm.h"
 #include "screens/payment/PaymentPage.h"
 #include "server/ServerCall.h"
@@ -60,7 +61,10 @@ PaymentPage *NewPaymentPage::paymentView() const
 void NewPaymentPage::rebuild()
 {
     if (m_view) {
+        // Out of the window before it goes, so that deleting it does not mark its whole
+        // area to be drawn again after the view that replaces it.
         m_view->hide();
+        m_view->setParent(nullptr);
         m_view->deleteLater();
     }
     m_button = nullptr;
@@ -77,6 +81,10 @@ void NewPaymentPage::rebuild()
         m_view = m_paymentView;
     }
     layout()->addWidget(m_view);
+    if (isVisible()) {
+        m_view->show(); // now, not on the next turn of the event loop, so that it is laid out now
+        settleFrame();
+    }
     if (m_button && isVisible())
         m_button->setFocus(Qt::OtherFocusReason);
 }

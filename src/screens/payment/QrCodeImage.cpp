@@ -39,6 +39,10 @@ QrCodeImage::QrCodeImage(const std::optional<QString> &base64, QWidget *parent)
         });
     } else {
         m_image = decode(text);
+        // Pictures often come with one bit per pixel, which the painter would convert again
+        // on every paint (a millisecond of the first frame): converted once here instead.
+        if (!m_image.isNull())
+            m_image.convertTo(m_image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         m_state = m_image.isNull() ? State::Unavailable : State::Shown;
         if (m_state == State::Unavailable)
             setAccessibleName(unavailableText);
