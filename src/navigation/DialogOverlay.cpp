@@ -1,5 +1,6 @@
 #include "navigation/DialogOverlay.h"
 
+#include "navigation/SettleFrame.h"
 #include "navigation/WindowCaption.h"
 
 #include <QEvent>
@@ -145,8 +146,5 @@ void DialogOverlay::finish()
         parentWidget()->removeEventFilter(this);
     hide();
     Q_EMIT closed();
-    // Out of the window before it goes: deleting it there marked its whole area to be drawn
-    // again, a frame after the screen under it was drawn.
-    setParent(nullptr);
-    deleteLater();
+    retireWidget(this);
 }

@@ -96,12 +96,8 @@ void Navigator::dispose(Entry &entry)
         if (auto *scope = entry.page->findChild<RouteScope *>(QString(), Qt::FindDirectChildrenOnly))
             scope->markDisposed();
         m_stack->removeWidget(entry.page);
-        entry.page->hide();
-        // Out of the window at once: a page deleted inside it has its whole area drawn again,
-        // a frame after the next page was drawn.
-        entry.page->setParent(nullptr);
         // Deferred: the flow that navigates away may still be running inside the page's controller.
-        entry.page->deleteLater();
+        retireWidget(entry.page);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 
 namespace {
 // Counts the layout requests delivered while it is installed.
@@ -35,4 +36,13 @@ void settleFrame()
     }
     app->removeEventFilter(&counter);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+void retireWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }

@@ -60,13 +60,7 @@ PaymentPage *NewPaymentPage::paymentView() const
 
 void NewPaymentPage::rebuild()
 {
-    if (m_view) {
-        // Out of the window before it goes, so that deleting it does not mark its whole
-        // area to be drawn again after the view that replaces it.
-        m_view->hide();
-        m_view->setParent(nullptr);
-        m_view->deleteLater();
-    }
+    retireWidget(m_view);
     m_button = nullptr;
     m_icon = nullptr;
     m_paymentView = nullptr;
