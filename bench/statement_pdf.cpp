@@ -1,14 +1,16 @@
 // The statement of 20 pages as PDF bytes, against its floor in the same run: libharu writing
-// the same texts, one line each, with no layout (no measuring, wrapping or centring).
+// the same texts on the same number of pages, one line each, in one font, with no layout (no
+// measuring, wrapping or centring) and no dividers.
 // Usage: tarvo-bench-statement [runs, default 9]
 #include "BenchReport.h"
 
+#include "format/DateTimeUtils.h"
+#include "format/WordFormat.h"
 #include "payments/PaymentDocuments.h"
 #include "payments/WinAnsi.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QLocale>
 
 #include <hpdf.h>
 
@@ -30,42 +32,42 @@ QList<Payment> charges(int count)
     return list;
 }
 
-// Every text the statement writes: its title, and per charge the label, the long date, the
-// status and the value.
-QList<QByteArray> textsOf(const QList<Payment> &payments)
+// Every text the statement writes, page by page: the title at the top of each page, and per
+// charge the label, the long date, the status label, the status and the value line, as the
+// statement spells them. The charges are shared evenly between the pages.
+QList<QList<QByteArray>> textsOf(const QList<Payment> &payments, int pages)
 {
-    QList<QByteArray> texts{toWinAnsi(PaymentDocuments::statementTitle(payments.size()))};
-    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
-    for (const Payment &payment : payments) {
-        texts << toWinAnsi(QStringLiteral("Data do pagamento"))
-              << toWinAnsi(portuguese.toString(payment.createdAt->toLocalTime(),
-                                               QStringLiteral("dddd, d 'de' MMMM 'de' yyyy, HH:mm")))
-              << toWinAnsi(getStatus(payment)) << toWinAnsi(*payment.value);
+    const QByteArray title = toWinAnsi(PaymentDocuments::statementTitle(payments.size()));
+    const qsizetype perPage = (payments.size() + pages - 1) / pages;
+    QList<QList<QByteArray>> texts;
+    for (qsizetype i = 0; i < payments.size(); ++i) {
+        if (i % perPage == 0)
+            texts.append({title});
+        const Payment &payment = payments.at(i);
+        texts.last() << toWinAnsi(QStringLiteral("Data do pagamento"))
+                     << toWinAnsi(WordFormat::firstUpperCase(DateTimeUtils::dateTimeInFull(*payment.createdAt)))
+                     << toWinAnsi(QStringLiteral("Status:  ")) << toWinAnsi(getStatus(payment))
+                     << toWinAnsi(QStringLiteral("Valor: ") + *payment.value);
     }
     return texts;
 }
 
-QByteArray bareDocument(const QList<QByteArray> &texts, int pages, const PageFormat &format)
+QByteArray bareDocument(const QList<QList<QByteArray>> &pages, const PageFormat &format)
 {
     HPDF_Doc pdf = HPDF_New(nullptr, nullptr);
     HPDF_Font regular = HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding");
-    const qsizetype perPage = (texts.size() + pages - 1) / pages;
-    HPDF_Page page = nullptr;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (i % perPage == 0) {
-            if (page)
-                HPDF_Page_EndText(page);
-            page = HPDF_AddPage(pdf);
-            HPDF_Page_SetWidth(page, HPDF_REAL(format.width));
-            HPDF_Page_SetHeight(page, HPDF_REAL(format.height));
-            HPDF_Page_SetFontAndSize(page, regular, 12);
-            HPDF_Page_BeginText(page);
-            HPDF_Page_MoveTextPos(page, 30, HPDF_REAL(format.height - 30));
+    for (const QList<QByteArray> &texts : pages) {
+        HPDF_Page page = HPDF_AddPage(pdf);
+        HPDF_Page_SetWidth(page, HPDF_REAL(format.width));
+        HPDF_Page_SetHeight(page, HPDF_REAL(format.height));
+        HPDF_Page_SetFontAndSize(page, regular, 12);
+        HPDF_Page_BeginText(page);
+        HPDF_Page_MoveTextPos(page, 30, HPDF_REAL(format.height - 30));
+        for (const QByteArray &text : texts) {
+            HPDF_Page_ShowText(page, text.constData());
+            HPDF_Page_MoveTextPos(page, 0, -12);
         }
-        HPDF_Page_ShowText(page, texts.at(i).constData());
-        HPDF_Page_MoveTextPos(page, 0, -12);
-        if (i + 1 == texts.size())
-            HPDF_Page_EndText(page);
+        HPDF_Page_EndText(page);
     }
     HPDF_SaveToStream(pdf);
     QByteArray bytes(qsizetype(HPDF_GetStreamSize(pdf)), Qt::Uninitialized);
@@ -89,7 +91,7 @@ int main(int argc, char *argv[])
         count = tooLong.fitting();
     }
     const QList<Payment> payments = charges(count);
-    const QList<QByteArray> texts = textsOf(payments);
+    const QList<QList<QByteArray>> texts = textsOf(payments, PaymentDocuments::maxStatementPages);
     qsizetype appBytes = 0, floorBytes = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -97,7 +99,7 @@ int main(int argc, char *argv[])
         appBytes = PaymentDocuments::statement(payments, format).size();
         bench::report("statement_ms", double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        floorBytes = bareDocument(texts, PaymentDocuments::maxStatementPages, format).size();
+        floorBytes = bareDocument(texts, format).size();
         bench::report("statement_floor_ms", double(timer.nsecsElapsed()) / 1e6);
     }
     std::fprintf(stderr, "%d charges on %d pages: %lld bytes (floor %lld bytes)\n", count,

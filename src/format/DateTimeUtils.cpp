@@ -2,6 +2,7 @@
 
 #include "model/DataError.h"
 
+#include <charconv>
 
 namespace {
 
@@ -26,21 +27,30 @@ QString DateTimeUtils::dateTimeInFull(const QDateTime &dateTime)
                                              u"setembro", u"outubro",  u"novembro", u"dezembro"};
     const QDate date = dateTime.date();
     const QTime time = dateTime.time();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
     QString text;
     text.reserve(48);
-    text += QStringView(weekdays[date.dayOfWeek() - 1]);
-    text += u", ";
-    text += QString::number(date.day());
-    text += u" de ";
-    text += QStringView(months[date.month() - 1]);
-    text += u" de ";
-    // The year as it is (the locale's "yyyy" would pad it to four digits).
-    text += QString::number(date.year());
-    text += u" - ";
+    // Numbers as they are (the locale's "yyyy" would pad the year to four digits).
+    const auto number = [&text](int n) {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text += QLatin1StringView(digits, end - digits);
+    };
     const auto twoDigits = [&text](int n) {
         text += QChar(u'0' + n / 10);
         text += QChar(u'0' + n % 10);
     };
+    text += QStringView(weekdays[date.dayOfWeek() - 1]);
+    text += u", ";
+    number(day);
+    text += u" de ";
+    text += QStringView(months[month - 1]);
+    text += u" de ";
+    number(year);
+    text += u" - ";
     twoDigits(time.hour());
     text += u':';
     twoDigits(time.minute());

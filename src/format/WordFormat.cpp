@@ -33,6 +33,12 @@ QString WordFormat::firstUpperCase(const QString &text)
 {
     if (text.isEmpty())
         throw DataError(QStringLiteral("texto vazio não tem primeira letra"));
+    // An ASCII letter's capital is one ASCII letter: changed in place, in one copy.
+    if (text.at(0).unicode() < 0x80) {
+        QString result = text;
+        result[0] = text.at(0).toUpper();
+        return result;
+    }
     const qsizetype firstLength = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
     return text.left(firstLength).toUpper() + text.mid(firstLength);
 }

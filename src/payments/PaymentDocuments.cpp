@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
-#include <QStringList>
 
 #include <algorithm>
 
@@ -59,15 +58,49 @@ double baselineIn(const PdfWriter &pdf, Font font, double size, double top)
     return top + (lineHeight(size) - glyphs) / 2 + ascent;
 }
 
+// No space at either end, none after another.
+bool singleSpaced(QStringView text)
+{
+    bool afterSpace = true;
+    for (const QChar c : text) {
+        const bool space = c == u' ';
+        if (space && afterSpace)
+            return false;
+        afterSpace = space;
+    }
+    return !afterSpace || text.isEmpty();
+}
+
+// A line of text and its width, measured once when the text is broken into lines.
+struct TextLine {
+    QString text;
+    double width = 0;
+};
+using TextLines = QList<TextLine>;
+
+TextLine measured(const PdfWriter &pdf, QString text, Font font, double size)
+{
+    const double width = pdf.textWidth(text, font, size);
+    return {std::move(text), width};
+}
+
 // Greedy line breaking at spaces; "\n" always breaks. A word wider than the line is cut
 // between characters (payment links are one long word). An empty paragraph is an empty line.
-QStringList wrapText(const PdfWriter &pdf, const QString &text, Font font, double size, double width)
+TextLines wrapText(const PdfWriter &pdf, const QString &text, Font font, double size, double width)
 {
     const auto fits = [&](double measured) { return measured <= width + 1e-6; };
     // A line's width is the sum of its words' and spaces': each word is measured once.
     const double space = pdf.textWidth(QStringLiteral(" "), font, size);
-    QStringList lines;
+    TextLines lines;
     for (const QStringView paragraph : QStringView(text).tokenize(u'\n')) {
+        // Most paragraphs (a date, a title) fit as they are, single-spaced.
+        if (singleSpaced(paragraph)) {
+            const double whole = pdf.textWidth(paragraph, font, size);
+            if (fits(whole)) {
+                lines.append({paragraph.toString(), whole});
+                continue;
+            }
+        }
         QString line;
         double lineWidth = 0;
         for (QStringView word : paragraph.tokenize(u' ', Qt::SkipEmptyParts)) {
@@ -81,30 +114,29 @@ QStringList wrapText(const PdfWriter &pdf, const QString &text, Font font, doubl
                 continue;
             }
             if (!line.isEmpty())
-                lines << line;
+                lines.append({line, lineWidth});
             while (word.size() > 1 && !fits(wordWidth)) {
                 qsizetype n = 1;
                 while (n + 1 < word.size() && fits(pdf.textWidth(word.left(n + 1), font, size)))
                     ++n;
-                lines << word.left(n).toString();
+                lines.append(measured(pdf, word.left(n).toString(), font, size));
                 word = word.mid(n);
                 wordWidth = pdf.textWidth(word, font, size);
             }
             line = word.toString();
             lineWidth = wordWidth;
         }
-        lines << line;
+        lines.append({line, lineWidth});
     }
     return lines;
 }
 
 // Each line centred on the frame; returns the height used.
-double drawCentredLines(PdfWriter &pdf, const QStringList &lines, Font font, double size, const Frame &frame,
-                        double top)
+double drawCentredLines(PdfWriter &pdf, const TextLines &lines, Font font, double size, const Frame &frame, double top)
 {
-    for (const QString &line : lines) {
-        const double x = frame.centre() - pdf.textWidth(line, font, size) / 2;
-        pdf.drawText(line, font, size, x, baselineIn(pdf, font, size, top));
+    const double baseline = baselineIn(pdf, font, size, 0);
+    for (const TextLine &line : lines) {
+        pdf.drawText(line.text, font, size, frame.centre() - line.width / 2, top + baseline);
         top += lineHeight(size);
     }
     return lines.size() * lineHeight(size);
@@ -113,16 +145,16 @@ double drawCentredLines(PdfWriter &pdf, const QStringList &lines, Font font, dou
 // Justified text: every line but the last spread to the full width (over its spaces, or
 // over its characters when it has none); the last line starts at the left. A single line is
 // as wide as its text and so stands centred.
-void drawJustified(PdfWriter &pdf, const QStringList &lines, Font font, double size, const Frame &frame, double top)
+void drawJustified(PdfWriter &pdf, const TextLines &lines, Font font, double size, const Frame &frame, double top)
 {
     if (lines.size() == 1) {
         drawCentredLines(pdf, lines, font, size, frame, top);
         return;
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
+        const QString &line = lines.at(i).text;
         const double baseline = baselineIn(pdf, font, size, top + i * lineHeight(size));
-        const double room = frame.width() - pdf.textWidth(line, font, size);
+        const double room = frame.width() - lines.at(i).width;
         double charSpacing = 0;
         double wordSpacing = 0;
         if (i + 1 < lines.size() && room > 0) {
@@ -179,36 +211,62 @@ QString longDate(const Payment &payment)
     return WordFormat::firstUpperCase(DateTimeUtils::dateTimeInFull(*payment.createdAt));
 }
 
+// A charge of the statement, measured: its lines are laid out from these widths.
 struct Entry {
-    QStringList dateLines;
-    QString status;
-    QString value;
+    TextLines dateLines; // bold
+    TextLine status;     // regular, after the bold label
+    TextLine value;      // bold, "Valor: " and the value
 
     [[nodiscard]] double height() const
     {
         return kEntrySpace + dateLines.size() * lineHeight(kEntrySize) + kDividerHeight + 2 * lineHeight(kEntrySize);
     }
+    // From the entry's top to the top of its divider band; the status line follows the band.
+    [[nodiscard]] double dividerOffset() const { return kEntrySpace + dateLines.size() * lineHeight(kEntrySize); }
 };
 
-void drawEntry(PdfWriter &pdf, const Entry &entry, const Frame &frame, double top)
+Entry entryOf(const PdfWriter &pdf, const Payment &payment, const Frame &frame)
 {
-    top += kEntrySpace;
-    top += drawCentredLines(pdf, entry.dateLines, Font::Bold, kEntrySize, frame, top);
+    return Entry{
+        wrapText(pdf, QStringLiteral("Data do pagamento\n") + longDate(payment), Font::Bold, kEntrySize, frame.width()),
+        measured(pdf, getStatus(payment), Font::Regular, kEntrySize),
+        measured(pdf, QStringLiteral("Valor: ") + payment.value.value_or(QStringLiteral("—")), Font::Bold, kEntrySize),
+    };
+}
 
-    pdf.drawHorizontalLine(frame.left, frame.right, top + kDividerHeight / 2, kDividerWidth, kDividerColour);
-    top += kDividerHeight;
+// One page of the statement: the header, then its entries from the top. The dividers come
+// first, all of them filled as one path; then the texts in reading order (a reader's search
+// and copy follow the order they are written in).
+void drawStatementPage(PdfWriter &pdf, const TextLines &titleLines, const QList<Entry> &entries,
+                       const QList<qsizetype> &onPage, const Frame &frame, double firstEntryTop)
+{
+    double top = firstEntryTop;
+    for (const qsizetype i : onPage) {
+        const Entry &entry = entries.at(i);
+        const double y = top + entry.dividerOffset() + kDividerHeight / 2;
+        pdf.fillRect(QRectF(frame.left, y - kDividerWidth / 2, frame.width(), kDividerWidth), kDividerColour);
+        top += entry.height();
+    }
 
     const QString label = QStringLiteral("Status:  ");
     const double labelWidth = pdf.textWidth(label, Font::Bold, kEntrySize);
-    const double statusX = frame.centre() - (labelWidth + pdf.textWidth(entry.status, Font::Regular, kEntrySize)) / 2;
-    pdf.drawText(label, Font::Bold, kEntrySize, statusX, baselineIn(pdf, Font::Bold, kEntrySize, top));
-    pdf.drawText(entry.status, Font::Regular, kEntrySize, statusX + labelWidth,
-                 baselineIn(pdf, Font::Regular, kEntrySize, top));
-    top += lineHeight(kEntrySize);
-
-    const QString value = QStringLiteral("Valor: ") + entry.value;
-    const double valueX = std::max(frame.left, frame.right - pdf.textWidth(value, Font::Bold, kEntrySize));
-    pdf.drawText(value, Font::Bold, kEntrySize, valueX, baselineIn(pdf, Font::Bold, kEntrySize, top));
+    const double boldBaseline = baselineIn(pdf, Font::Bold, kEntrySize, 0);
+    const double regularBaseline = baselineIn(pdf, Font::Regular, kEntrySize, 0);
+    drawCentredLines(pdf, titleLines, Font::Bold, kTitleSize, frame, frame.top);
+    top = firstEntryTop;
+    for (const qsizetype i : onPage) {
+        const Entry &entry = entries.at(i);
+        drawCentredLines(pdf, entry.dateLines, Font::Bold, kEntrySize, frame, top + kEntrySpace);
+        // The label and the status together are centred; the value stands at the right.
+        const double statusTop = top + entry.dividerOffset() + kDividerHeight;
+        const double labelX = frame.centre() - (labelWidth + entry.status.width) / 2;
+        pdf.drawText(label, Font::Bold, kEntrySize, labelX, statusTop + boldBaseline);
+        pdf.drawText(entry.status.text, Font::Regular, kEntrySize, labelX + labelWidth, statusTop + regularBaseline);
+        const double valueX = std::max(frame.left, frame.right - entry.value.width);
+        pdf.drawText(entry.value.text, Font::Bold, kEntrySize, valueX,
+                     statusTop + lineHeight(kEntrySize) + boldBaseline);
+        top += entry.height();
+    }
 }
 } // namespace
 
@@ -236,7 +294,7 @@ QByteArray PaymentDocuments::receipt(const Payment &payment, const QByteArray &v
     pdf.addPage(format);
     const Frame frame(format);
 
-    QStringList linkLines =
+    const TextLines linkLines =
         wrapText(pdf, payment.linkPayment.value_or(QString()), Font::Regular, kLinkSize, frame.width());
     const double linkHeight = linkLines.size() * lineHeight(kLinkSize);
     const QSizeF valueBox(std::min(windowSize.width() / 10, frame.width()),
@@ -263,7 +321,7 @@ QByteArray PaymentDocuments::receipt(const Payment &payment, const QByteArray &v
         pdf.drawImage(value, fitted(value.size(), valueRect));
     } else {
         const QString text = QStringLiteral("Valor: ") + payment.value.value_or(QString());
-        drawCentredLines(pdf, {text}, Font::Bold, kEntrySize, frame,
+        drawCentredLines(pdf, {measured(pdf, text, Font::Bold, kEntrySize)}, Font::Bold, kEntrySize, frame,
                          valueRect.center().y() - lineHeight(kEntrySize) / 2);
     }
     return pdf.save();
@@ -273,20 +331,13 @@ QByteArray PaymentDocuments::statement(const QList<Payment> &payments, const Pag
 {
     PdfWriter pdf;
     const Frame frame(format);
-    const QStringList titleLines =
-        wrapText(pdf, statementTitle(payments.size()), Font::Bold, kTitleSize, frame.width());
+    const TextLines titleLines = wrapText(pdf, statementTitle(payments.size()), Font::Bold, kTitleSize, frame.width());
     const double firstEntryTop = frame.top + titleLines.size() * lineHeight(kTitleSize);
 
     QList<Entry> entries;
     entries.reserve(payments.size());
-    for (const Payment &payment : payments) {
-        entries.append(Entry{
-            wrapText(pdf, QStringLiteral("Data do pagamento\n") + longDate(payment), Font::Bold, kEntrySize,
-                     frame.width()),
-            getStatus(payment),
-            payment.value.value_or(QStringLiteral("—")),
-        });
-    }
+    for (const Payment &payment : payments)
+        entries.append(entryOf(pdf, payment, frame));
 
     // Pages as runs of entries. An entry that does not fit under the previous ones starts a
     // page; one taller than a whole page stands alone on its own.
@@ -310,12 +361,7 @@ QByteArray PaymentDocuments::statement(const QList<Payment> &payments, const Pag
 
     for (const auto &page : pages) {
         pdf.addPage(format);
-        drawCentredLines(pdf, titleLines, Font::Bold, kTitleSize, frame, frame.top);
-        top = firstEntryTop;
-        for (const qsizetype i : page) {
-            drawEntry(pdf, entries.at(i), frame, top);
-            top += entries.at(i).height();
-        }
+        drawStatementPage(pdf, titleLines, entries, page, frame, firstEntryTop);
     }
     return pdf.save();
 }

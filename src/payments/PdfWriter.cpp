@@ -2,6 +2,8 @@
 
 #include "payments/WinAnsi.h"
 
+#include <QVarLengthArray>
+
 #include <vector>
 
 namespace {
@@ -13,27 +15,46 @@ HPDF_REAL real(double value)
 {
     return HPDF_REAL(value);
 }
+
+HPDF_Doc newDocument()
+{
+    HPDF_Doc doc = HPDF_New(ignoreError, nullptr);
+    if (!doc)
+        throw PdfError("libharu could not start a document");
+    return doc;
+}
 } // namespace
 
 PdfWriter::PdfWriter()
-    : m_doc(HPDF_New(ignoreError, nullptr))
+    : m_doc(newDocument())
 {
-    if (!m_doc)
-        throw PdfError("libharu could not start a document");
+    try {
+        m_regular = HPDF_GetFont(m_doc, "Helvetica", "WinAnsiEncoding");
+        m_bold = HPDF_GetFont(m_doc, "Helvetica-Bold", "WinAnsiEncoding");
+        check("loading the standard fonts");
+        static const WidthTable widths = readWidths();
+        m_widths = &widths;
+    } catch (...) {
+        HPDF_Free(m_doc);
+        throw;
+    }
     // Pictures are compressed; page text is not: deflating every page took a third of the
     // time of a long statement, for a few tens of kilobytes that nobody downloads.
     HPDF_SetCompressionMode(m_doc, HPDF_COMP_IMAGE);
-    m_regular = HPDF_GetFont(m_doc, "Helvetica", "WinAnsiEncoding");
-    m_bold = HPDF_GetFont(m_doc, "Helvetica-Bold", "WinAnsiEncoding");
-    check("loading the standard fonts");
+}
+
+PdfWriter::WidthTable PdfWriter::readWidths() const
+{
+    WidthTable table{};
     for (const Font which : {Font::Regular, Font::Bold}) {
-        auto &widths = m_widths[which == Font::Bold ? 1 : 0];
+        auto &widths = table[which == Font::Bold ? 1 : 0];
         for (int byte = 1; byte < 256; ++byte) {
             const HPDF_BYTE one = HPDF_BYTE(byte);
             widths[byte] = HPDF_INT(HPDF_Font_TextWidth(font(which), &one, 1).width);
         }
     }
     check("measuring the standard fonts");
+    return table;
 }
 
 PdfWriter::~PdfWriter()
@@ -59,6 +80,7 @@ HPDF_Font PdfWriter::font(Font which) const
 void PdfWriter::addPage(const PageFormat &format)
 {
     endText();
+    endPath();
     m_page = HPDF_AddPage(m_doc);
     check("adding a page");
     HPDF_Page_SetWidth(m_page, real(format.width));
@@ -67,15 +89,24 @@ void PdfWriter::addPage(const PageFormat &format)
     m_pageHeight = format.height;
     ++m_pages;
     m_text = TextState{};
-    m_stroke = StrokeState{};
 }
 
 double PdfWriter::textWidth(QStringView text, Font which, double size) const
 {
-    const auto &widths = m_widths[which == Font::Bold ? 1 : 0];
+    const auto &widths = (*m_widths)[which == Font::Bold ? 1 : 0];
     qint64 total = 0;
-    for (const char byte : toWinAnsi(text))
-        total += widths[uchar(byte)];
+    // As toWinAnsi() encodes it, without building the bytes: a surrogate pair is one "?".
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        // Printable ASCII and Latin-1 are their own bytes.
+        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0xFF)) {
+            total += widths[unit];
+            continue;
+        }
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        total += widths[uchar(winAnsiByte(unit))];
+    }
     return double(total) * size / 1000.0;
 }
 
@@ -92,10 +123,13 @@ double PdfWriter::descent(Font which, double size) const
 void PdfWriter::drawText(const QString &text, Font which, double size, double x, double baseline, QColor color,
                          double charSpacing, double wordSpacing)
 {
-    const QByteArray bytes = toWinAnsi(text);
-    if (bytes.isEmpty() || !m_page)
+    if (!m_page)
+        return;
+    QVarLengthArray<char, 256> bytes(text.size() + 1);
+    if (toWinAnsi(text, bytes.data()) == 0)
         return;
     if (!m_inText) {
+        endPath();
         HPDF_Page_BeginText(m_page);
         m_inText = true;
     }
@@ -104,10 +138,7 @@ void PdfWriter::drawText(const QString &text, Font which, double size, double x,
         m_text.font = font(which);
         m_text.size = size;
     }
-    if (m_text.fill != color) {
-        HPDF_Page_SetRGBFill(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
-        m_text.fill = color;
-    }
+    setFill(color);
     if (m_text.charSpacing != charSpacing) {
         HPDF_Page_SetCharSpace(m_page, real(charSpacing));
         m_text.charSpacing = charSpacing;
@@ -120,25 +151,27 @@ void PdfWriter::drawText(const QString &text, Font which, double size, double x,
     check("writing text");
 }
 
-void PdfWriter::drawHorizontalLine(double x1, double x2, double y, double width, QColor color)
+void PdfWriter::fillRect(const QRectF &rect, QColor color)
 {
-    if (!m_page)
+    if (!m_page || rect.isEmpty())
         return;
     endText();
-    // The width and colour stay set for the next line (a statement draws one per charge);
-    // nothing else strokes without setting its own inside a saved state.
-    if (m_stroke.width != width) {
-        HPDF_Page_SetLineWidth(m_page, real(width));
-        m_stroke.width = width;
-    }
-    if (m_stroke.color != color) {
-        HPDF_Page_SetRGBStroke(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
-        m_stroke.color = color;
-    }
-    HPDF_Page_MoveTo(m_page, real(x1), real(m_pageHeight - y));
-    HPDF_Page_LineTo(m_page, real(x2), real(m_pageHeight - y));
-    HPDF_Page_Stroke(m_page);
-    check("drawing a line");
+    // The colour cannot change inside a path.
+    if (m_inPath && m_text.fill != color)
+        endPath();
+    setFill(color);
+    HPDF_Page_Rectangle(m_page, real(rect.left()), real(m_pageHeight - rect.bottom()), real(rect.width()),
+                        real(rect.height()));
+    m_inPath = true;
+    check("drawing a rectangle");
+}
+
+void PdfWriter::setFill(QColor color)
+{
+    if (m_text.fill == color)
+        return;
+    HPDF_Page_SetRGBFill(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
+    m_text.fill = color;
 }
 
 void PdfWriter::strokeRect(const QRectF &rect, double width, QColor color, bool dashed)
@@ -146,6 +179,7 @@ void PdfWriter::strokeRect(const QRectF &rect, double width, QColor color, bool 
     if (!m_page)
         return;
     endText();
+    endPath();
     HPDF_Page_GSave(m_page);
     HPDF_Page_SetLineWidth(m_page, real(width));
     HPDF_Page_SetRGBStroke(m_page, real(color.redF()), real(color.greenF()), real(color.blueF()));
@@ -165,6 +199,7 @@ void PdfWriter::drawImage(const QImage &source, const QRectF &rect)
     if (!m_page || source.isNull() || rect.isEmpty())
         return;
     endText();
+    endPath();
     const bool alpha = source.hasAlphaChannel();
     const bool gray = source.allGray();
     const QImage pixels = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -207,6 +242,15 @@ void PdfWriter::drawImage(const QImage &source, const QRectF &rect)
     check("drawing a picture");
 }
 
+void PdfWriter::endPath()
+{
+    if (!m_inPath)
+        return;
+    HPDF_Page_Fill(m_page);
+    m_inPath = false;
+    check("filling rectangles");
+}
+
 void PdfWriter::endText()
 {
     if (!m_inText)
@@ -218,6 +262,7 @@ void PdfWriter::endText()
 QByteArray PdfWriter::save()
 {
     endText();
+    endPath();
     HPDF_SaveToStream(m_doc);
     check("saving the document");
     QByteArray out;

@@ -46,7 +46,9 @@ public:
     // `charSpacing` is added after every character, `wordSpacing` after every space.
     void drawText(const QString &text, Font font, double size, double x, double baseline, QColor color = Qt::black,
                   double charSpacing = 0, double wordSpacing = 0);
-    void drawHorizontalLine(double x1, double x2, double y, double width, QColor color);
+    // Consecutive rectangles of one colour are filled as one path, when something else is
+    // drawn or the page ends.
+    void fillRect(const QRectF &rect, QColor color);
     void strokeRect(const QRectF &rect, double width, QColor color, bool dashed = false);
     // Draws the picture stretched over `rect`, its transparency kept.
     void drawImage(const QImage &image, const QRectF &rect);
@@ -56,15 +58,21 @@ public:
 
 private:
     void check(const char *step) const;
-    // Closes the text object that consecutive texts share, before anything else is drawn.
+    // Closes the text object that consecutive texts share, or fills the path that
+    // consecutive rectangles share, before anything else is drawn.
     void endText();
+    void endPath();
+    void setFill(QColor color);
     [[nodiscard]] HPDF_Font font(Font font) const;
 
     HPDF_Doc m_doc = nullptr;
     HPDF_Page m_page = nullptr;
     // The width of every WinAnsi byte in each font (thousandths of the size): line breaking
     // measures the same texts many times, and a text's width is the sum of its characters'.
-    std::array<std::array<HPDF_INT, 256>, 2> m_widths{};
+    // The standard fonts' metrics are built into libharu, so the table is read once a run.
+    using WidthTable = std::array<std::array<HPDF_INT, 256>, 2>;
+    const WidthTable *m_widths = nullptr;
+    [[nodiscard]] WidthTable readWidths() const;
     HPDF_Font m_regular = nullptr;
     HPDF_Font m_bold = nullptr;
     double m_pageHeight = 0;
@@ -72,6 +80,7 @@ private:
     // The text state of the current page as last set: libharu writes (and clears a buffer
     // for) every operator, so one that would not change anything is left out. A new page
     // starts from PDF's defaults, which nothing here relies on.
+    // The fill colour is shared by texts and filled rectangles.
     struct TextState {
         HPDF_Font font = nullptr;
         double size = -1;
@@ -81,11 +90,5 @@ private:
     };
     TextState m_text;
     bool m_inText = false;
-    // The stroke of the current page as last set, for the same reason; -1 and an invalid
-    // colour until lines are drawn.
-    struct StrokeState {
-        double width = -1;
-        QColor color;
-    };
-    StrokeState m_stroke;
+    bool m_inPath = false;
 };

@@ -9,8 +9,9 @@ constexpr char16_t kHighControls[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
+} // namespace
 
-char encode(uint c)
+char winAnsiByte(char16_t c)
 {
     if (c == u'\t')
         return ' ';
@@ -23,12 +24,10 @@ char encode(uint c)
             return char(0x80 + i);
     return '?';
 }
-} // namespace
 
-QByteArray toWinAnsi(QStringView text)
+qsizetype toWinAnsi(QStringView text, char *to)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char *to = out.data();
+    char *const start = to;
     const QChar *from = text.constData();
     const QChar *end = from + text.size();
     // Code points, not UTF-16 units: a character beyond the basic plane is one "?".
@@ -39,9 +38,16 @@ QByteArray toWinAnsi(QStringView text)
             from += 2;
             continue;
         }
-        *to++ = encode(unit);
+        *to++ = winAnsiByte(unit);
         ++from;
     }
-    out.truncate(to - out.constData());
+    *to = '\0';
+    return to - start;
+}
+
+QByteArray toWinAnsi(QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    out.truncate(toWinAnsi(text, out.data()));
     return out;
 }

@@ -7,3 +7,9 @@
 // (Windows-1252): Latin-1 letters, plus "€", typographic quotes and dashes at 0x80–0x9F.
 // A character outside that set becomes "?", so a stray one never breaks the document.
 QByteArray toWinAnsi(QStringView text);
+// The same into `to`, which has room for text.size() + 1 bytes, ended by a NUL; returns the
+// number of bytes before it.
+qsizetype toWinAnsi(QStringView text, char *to);
+
+// The byte of one UTF-16 unit (a surrogate gives "?"; toWinAnsi() makes a pair one "?").
+char winAnsiByte(char16_t unit);

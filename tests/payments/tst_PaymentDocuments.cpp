@@ -2,12 +2,14 @@
 
 #include "format/WordFormat.h"
 #include "payments/PaymentDocuments.h"
+#include "payments/PdfWriter.h"
 #include "payments/WinAnsi.h"
 #include "sandbox/BrCode.h"
 #include "sandbox/QrImage.h"
 
 #include <QBuffer>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -264,6 +266,19 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(toWinAnsi(text), bytes);
+
+        // A text is as wide as libharu measures its bytes, in both fonts.
+        const PdfWriter writer;
+        HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+        const auto cleanup = qScopeGuard([doc] { HPDF_Free(doc); });
+        const std::pair<PdfWriter::Font, const char *> fonts[] = {{PdfWriter::Font::Regular, "Helvetica"},
+                                                                  {PdfWriter::Font::Bold, "Helvetica-Bold"}};
+        for (const auto &[font, name] : fonts) {
+            const HPDF_TextWidth measured =
+                HPDF_Font_TextWidth(HPDF_GetFont(doc, name, "WinAnsiEncoding"),
+                                    reinterpret_cast<const HPDF_BYTE *>(bytes.constData()), HPDF_UINT(bytes.size()));
+            QCOMPARE(writer.textWidth(text, font, 1000), double(measured.width));
+        }
     }
 
     void receiptContent_data()
