@@ -4,7 +4,6 @@
 #include "ui/components/DotsLoading.h"
 #include "ui/components/IconLabel.h"
 #include "ui/components/ShrinkLabel.h"
-#include "ui/components/SlimScrollBar.h"
 #include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -38,7 +37,7 @@ FutureBuilderRespost::FutureBuilderRespost(ResultSnapshot snapshot, bool scrolla
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        useSlimScrollBar(scroll);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea#resultScroll { background: transparent; }"));
         scroll->setWidget(m_child);
         m_child->setAutoFillBackground(false);
         m_childPage = scroll;
