@@ -95,18 +95,7 @@ double PdfWriter::textWidth(QStringView text, Font which, double size) const
 {
     const auto &widths = (*m_widths)[which == Font::Bold ? 1 : 0];
     qint64 total = 0;
-    // As toWinAnsi() encodes it, without building the bytes: a surrogate pair is one "?".
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        // Printable ASCII and Latin-1 are their own bytes.
-        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0xFF)) {
-            total += widths[unit];
-            continue;
-        }
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        total += widths[uchar(winAnsiByte(unit))];
-    }
+    forEachWinAnsiByte(text, [&](char byte) { total += widths[uchar(byte)]; });
     return double(total) * size / 1000.0;
 }
 

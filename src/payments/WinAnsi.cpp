@@ -28,19 +28,7 @@ char winAnsiByte(char16_t c)
 qsizetype toWinAnsi(QStringView text, char *to)
 {
     char *const start = to;
-    const QChar *from = text.constData();
-    const QChar *end = from + text.size();
-    // Code points, not UTF-16 units: a character beyond the basic plane is one "?".
-    while (from < end) {
-        const char16_t unit = from->unicode();
-        if (QChar::isHighSurrogate(unit) && from + 1 < end && from[1].isLowSurrogate()) {
-            *to++ = '?';
-            from += 2;
-            continue;
-        }
-        *to++ = winAnsiByte(unit);
-        ++from;
-    }
+    forEachWinAnsiByte(text, [&to](char byte) { *to++ = byte; });
     *to = '\0';
     return to - start;
 }

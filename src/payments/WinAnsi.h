@@ -13,3 +13,20 @@ qsizetype toWinAnsi(QStringView text, char *to);
 
 // The byte of one UTF-16 unit (a surrogate gives "?"; toWinAnsi() makes a pair one "?").
 char winAnsiByte(char16_t unit);
+
+// Calls `each` with every byte toWinAnsi() gives for `text`, without building them.
+template <typename Each> void forEachWinAnsiByte(QStringView text, Each each)
+{
+    // Code points, not UTF-16 units: a character beyond the basic plane is one "?".
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        // Printable ASCII and Latin-1 are their own bytes.
+        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0xFF)) {
+            each(char(unit));
+            continue;
+        }
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        each(winAnsiByte(unit));
+    }
+}
