@@ -3,6 +3,7 @@
 #include "screens/history/PaymentInformationTile.h"
 #include "screens/history/TransactionListModel.h"
 #include "ui/components/EmptyList.h"
+#include "ui/components/SlimScrollBar.h"
 #include "ui/theme/AppFonts.h"
 
 #include <QKeyEvent>
@@ -31,6 +32,7 @@ PaymentsListView::PaymentsListView(TransactionListModel *model, const PaymentSel
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView#paymentsList { background: transparent; }"));
+    useSlimScrollBar(this);
     setAccessibleName(QStringLiteral("Lista de pagamentos"));
     connect(this, &QListView::clicked, this, [this](const QModelIndex &index) { activate(index, true); });
     if (model->rowCount() > 0)

@@ -5,6 +5,7 @@
 #include "screens/login/AuthCode.h"
 #include "screens/login/ImgGradientContainer.h"
 #include "screens/login/ScannerCodeButton.h"
+#include "ui/components/SlimScrollBar.h"
 #include "ui/components/TapToUnfocus.h"
 #include "ui/components/WindowsBar.h"
 #include "ui/components/WindowResizeWatcher.h"
@@ -61,6 +62,7 @@ LoginPage::LoginPage(QWidget *parent, CameraView *camera)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    useSlimScrollBar(m_scroll);
     content->setAutoFillBackground(false);
 
     auto *page = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "ui/components/DotsLoading.h"
 #include "ui/components/IconLabel.h"
 #include "ui/components/ShrinkLabel.h"
+#include "ui/components/SlimScrollBar.h"
 #include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -37,7 +38,7 @@ FutureBuilderRespost::FutureBuilderRespost(ResultSnapshot snapshot, bool scrolla
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea#resultScroll { background: transparent; }"));
+        useSlimScrollBar(scroll);
         scroll->setWidget(m_child);
         m_child->setAutoFillBackground(false);
         m_childPage = scroll;

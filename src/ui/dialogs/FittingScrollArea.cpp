@@ -1,5 +1,7 @@
 #include "ui/dialogs/FittingScrollArea.h"
 
+#include "ui/components/SlimScrollBar.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
@@ -13,13 +15,9 @@ FittingScrollArea::FittingScrollArea(QWidget *content, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAttribute(Qt::WA_TranslucentBackground);
-    // A slim bar over the right edge, like the overlay bars of touch-era toolkits.
-    setStyleSheet(QStringLiteral(
-        "FittingScrollArea { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 14px 2px 14px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 90); border-radius: 3px; min-height: 30px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    setStyleSheet(QStringLiteral("FittingScrollArea { background: transparent; }"));
+    // A slim bar over the right edge, clear of the card's rounded corners.
+    useSlimScrollBar(this, 14);
     viewport()->setAutoFillBackground(false);
     setWidget(content);
     content->setAutoFillBackground(false);
