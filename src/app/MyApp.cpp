@@ -2,6 +2,7 @@
 
 #include "ui/components/BundledImage.h"
 
+#include "access/SignInPreparation.h"
 #include "app/EmbeddedSandbox.h"
 #include "app/GetPagesRoute.h"
 #include "app/Localization.h"
@@ -66,6 +67,9 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
     // The logos of the splash and of the first screen after it are read while the fonts are
     // registered and the window is made.
     preloadBundledPngs({QStringLiteral(":/assets/images/logo.png"), QStringLiteral(":/assets/images/white_logo.png")});
+    // The same for what the automatic sign-in needs, when the user's own store is the one used.
+    if (!m_services.preferenceStore)
+        prepareAutomaticSignIn();
     registerApplicationFonts();
     if (auto *app = QCoreApplication::instance())
         installPortugueseLocale(*app);

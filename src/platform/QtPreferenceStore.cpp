@@ -9,12 +9,23 @@ QtPreferenceStore::QtPreferenceStore(QString filePath)
 
 QtPreferenceStore::~QtPreferenceStore() = default;
 
+std::unique_ptr<QSettings> QtPreferenceStore::userSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(organization),
+                                       QString::fromLatin1(application));
+}
+
 std::unique_ptr<QSettings> QtPreferenceStore::load() const
 {
     if (m_filePath.isEmpty())
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           QString::fromLatin1(organization), QString::fromLatin1(application));
+        return userSettings();
     return std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+}
+
+bool QtPreferenceStore::userStoreContains(const QString &key)
+{
+    // Each thread its own QSettings: QSettings objects on one file may live in different threads.
+    return userSettings()->contains(key);
 }
 
 QCoro::Task<> QtPreferenceStore::open()

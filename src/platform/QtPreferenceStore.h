@@ -23,10 +23,15 @@ public:
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
 
+    // Whether the user's store (the one the default constructor opens) holds `key`. Safe from
+    // any thread.
+    [[nodiscard]] static bool userStoreContains(const QString &key);
+
     // Where the entries live on disk (empty before open()).
     [[nodiscard]] QString fileName() const;
 
 private:
+    [[nodiscard]] static std::unique_ptr<QSettings> userSettings();
     [[nodiscard]] std::unique_ptr<QSettings> load() const;
     QSettings &settings();
     // Flushes the change to disk; on failure `key` goes back to `previous` in memory and

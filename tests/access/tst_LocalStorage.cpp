@@ -1,5 +1,6 @@
 #include "access/Cryptography.h"
 #include "access/LocalStorage.h"
+#include "access/SignInPreparation.h"
 #include "model/DataError.h"
 #include "model/User.h"
 #include "navigation/Navigator.h"
@@ -16,12 +17,20 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether this program has libcrypto mapped.
+bool cipherLibraryLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcrypto.so");
 }
 
 std::optional<QString> readFreshly(const QString &path)
@@ -48,6 +57,31 @@ class TestLocalStorage : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<TestEnvironment>(); }
+
+    // First of all: nothing in this program may have loaded libcrypto yet.
+    void theSignInIsPreparedOnlyForARememberedCode()
+    {
+#if defined(Q_OS_LINUX)
+        if (cipherLibraryLoaded())
+            QSKIP("libcrypto was loaded before this test");
+        // The login screen's start: no code in the user's store, nothing is loaded.
+        prepareAutomaticSignIn();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(!cipherLibraryLoaded());
+
+        // A start with a remembered code: the cipher is ready before the sign-in reads the code.
+        QtPreferenceStore user;
+        awaitTask(user.open());
+        awaitTask(user.write(LocalStorage::accessCodeKey, QStringLiteral("stored"))); // the store does not encrypt
+        QVERIFY(!cipherLibraryLoaded());
+        prepareAutomaticSignIn();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(cipherLibraryLoaded());
+        awaitTask(user.remove(LocalStorage::accessCodeKey));
+#else
+        QSKIP("the cipher library is linked, not loaded, on this platform");
+#endif
+    }
 
     void init()
     {

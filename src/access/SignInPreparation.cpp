@@ -1,0 +1,24 @@
+#include "access/SignInPreparation.h"
+
+#include "access/Cryptography.h"
+#include "access/LocalStorage.h"
+#include "platform/QtPreferenceStore.h"
+#include "server/ServerSettings.h"
+
+#include <QThreadPool>
+
+void prepareAutomaticSignIn()
+{
+    QThreadPool::globalInstance()->start([] {
+        if (!QtPreferenceStore::userStoreContains(LocalStorage::accessCodeKey))
+            return;
+        try {
+            // Loads and starts the cipher; the code itself is read by the sign-in.
+            Cryptography::encryptAES(QString());
+        } catch (...) {
+            // The sign-in meets the same failure and reports it.
+        }
+        // The server's authorities, parsed once for the run: the TLS library's start.
+        ServerSettings::current();
+    });
+}
