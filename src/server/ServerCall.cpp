@@ -64,7 +64,7 @@ std::optional<QJsonValue> jsonBody(const QByteArray &bytes)
 }
 
 // True when the reply carries an HTTP answer we can judge by its status; false for
-// failures below HTTP (connection, TLS, redirects, an answer cut short or garbled), where
+// failures below HTTP (connection, TLS, an answer cut short or garbled), where
 // there is no answer. Qt reports a 4xx/5xx status as an error code too (400 as
 // ProtocolInvalidOperationError, 407 as ProxyAuthenticationRequiredError, ...): those are
 // answers.
@@ -121,6 +121,10 @@ QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address, Tru
     QNetworkRequest request(address);
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(0);
+    // A redirect is the server's answer, never a pointer to where the answer lies: following
+    // it would take another server's word (a payment "confirmed" by a host that is not the
+    // payment server). A 3xx is judged like any other status that is not 200.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     if (!config.extraCaCertificates.isEmpty())
@@ -129,6 +133,7 @@ QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address, Tru
 
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager);
     manager->setTransferTimeout(0);
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = manager->get(request);
     const std::unique_ptr<QNetworkReply, DeleteLater> replyOwner(reply);
     // A server that accepts the connection and never answers (or answers a byte a minute)
@@ -159,21 +164,21 @@ QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address, Tru
             if (announced > 0 && (limit <= 0 || announced <= limit))
                 raw.body.reserve(announced);
         });
-    const QMetaObject::Connection taken = QObject::connect(reply, &QIODevice::readyRead, reply, [reply, limit, &raw,
-                                                                                                 &tooLarge] {
-        const qint64 ready = reply->bytesAvailable();
-        if (ready <= 0 || tooLarge)
-            return;
-        if (limit > 0 && raw.body.size() + ready > limit) {
-            tooLarge = true;
-            reply->abort();
-            return;
-        }
-        const qsizetype at = raw.body.size();
-        raw.body.resize(at + ready);
-        const qint64 read = reply->read(raw.body.data() + at, ready);
-        raw.body.truncate(at + std::max<qint64>(0, read));
-    });
+    const QMetaObject::Connection taken =
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, limit, &raw, &tooLarge] {
+            const qint64 ready = reply->bytesAvailable();
+            if (ready <= 0 || tooLarge)
+                return;
+            if (limit > 0 && raw.body.size() + ready > limit) {
+                tooLarge = true;
+                reply->abort();
+                return;
+            }
+            const qsizetype at = raw.body.size();
+            raw.body.resize(at + ready);
+            const qint64 read = reply->read(raw.body.data() + at, ready);
+            raw.body.truncate(at + std::max<qint64>(0, read));
+        });
     co_await reply;
     deadline.stop();
     QObject::disconnect(sized);

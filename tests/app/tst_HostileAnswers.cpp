@@ -97,12 +97,8 @@ QStringList expectedTitles(const sandbox::ScriptedAnswer &answer)
     raw.statusCode = answer.status;
     raw.contentType = answer.contentType;
     raw.body = answer.body;
+    // A redirect, wherever it points, is that answer itself: it is never followed.
     titles << getErrorMessage(ServerCall::decode(raw));
-    // A redirect to another path of the server is followed, and the sandbox answers that
-    // path with its own "not found" message.
-    for (const auto &[name, value] : answer.headers)
-        if (name == "Location" && value.contains("/api/elsewhere"))
-            titles << QStringLiteral("Página não encontrada.");
     return titles;
 }
 

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void certificateFromATrustedAuthorityIsAccepted();
     void systemAuthoritiesAreTrustedBesideTheServers();
     void chargeLooksAuthoritiesUpInTheSystemFolder();
+    void redirectsAreAnswersNotFollowed();
     void chargeIsSentAtMostOnce();
     void answerLargerThanTheLimitIsNoAnswer();
     void onlyTheChargePrintsItsAddress();
@@ -463,6 +464,55 @@ void TestPaymentServerClient::chargeLooksAuthoritiesUpInTheSystemFolder()
     const ResultMap result = run(QStringLiteral("pix"), parameters);
     QVERIFY2(result.success(), compact(result).constData());
     QCOMPARE(server.receivedRequests().size(), 1);
+}
+
+void TestPaymentServerClient::redirectsAreAnswersNotFollowed()
+{
+    // The payment server and another one sharing its certificate, as a host that took over a
+    // port, or a name the certificate also covers, would. Whatever the other one says (a
+    // payment confirmed, a point of sale, a charge), a redirect is the payment server's own
+    // answer: a status other than 200.
+    const std::optional<sandbox::CertificateMaker::Identity> identity =
+        sandbox::CertificateMaker::make(QDateTime::currentDateTimeUtc());
+    QVERIFY(identity);
+    sandbox::SandboxOptions options;
+    options.identity = identity;
+    sandbox::SandboxServer payments(options);
+    sandbox::SandboxServer elsewhere(options);
+    QVERIFY(payments.start());
+    QVERIFY(elsewhere.start());
+    ServerSettings::setCurrent({payments.address(), {identity->certificate}});
+    const QByteArray believable = R"({"status":true,"payment_id":7,"point_of_sales_name":"Outra loja"})";
+    const QList<QPair<QString, QString>> targets{
+        {QStringLiteral("another port"), QStringLiteral("https://127.0.0.1:%1/api/elsewhere").arg(elsewhere.port())},
+        {QStringLiteral("another name"), QStringLiteral("https://localhost:%1/api/elsewhere").arg(payments.port())},
+    };
+    auto failure = [](int status) {
+        return QJsonDocument(QJsonObject{{"success", false}, {"statusCode", status}, {"message", generic}})
+            .toJson(QJsonDocument::Compact);
+    };
+    for (const QString &call : allCalls) {
+        for (int status : {301, 302, 303, 307, 308}) {
+            for (const auto &[target, location] : targets) {
+                const QString row = QStringLiteral("%1 %2 to %3").arg(call).arg(status).arg(target);
+                payments.clearReceivedRequests();
+                elsewhere.clearReceivedRequests();
+                sandbox::ScriptedAnswer redirect{status, "application/json", "{}"};
+                redirect.headers = {{"Location", location.toUtf8()}};
+                payments.scriptNext(pathOf(call), redirect);
+                payments.scriptNext(QStringLiteral("/api/elsewhere"),
+                                    {200, "application/json", believable, 0, false, 0});
+                elsewhere.scriptNext(QStringLiteral("/api/elsewhere"),
+                                     {200, "application/json", believable, 0, false, 0});
+                const ResultMap result = run(call, {{QStringLiteral("payment_id"), QStringLiteral("7")}});
+                QVERIFY2(compact(result) == failure(status), qPrintable(row + QLatin1Char(' ') + compact(result)));
+                QVERIFY2(payments.receivedRequests().size() == 1, qPrintable(row));
+                QVERIFY2(elsewhere.receivedRequests().isEmpty(), qPrintable(row));
+                payments.clearScripts();
+                elsewhere.clearScripts();
+            }
+        }
+    }
 }
 
 void TestPaymentServerClient::chargeIsSentAtMostOnce()

@@ -113,10 +113,10 @@ private Q_SLOTS:
             << QStringLiteral("#### Connection refused\n");
         QTest::newRow("not a picture") << m_server.url(QStringLiteral("/broken.png"))
                                        << QStringLiteral("#### Invalid image data\n");
-        QTest::newRow("larger than the limit") << m_server.url(QStringLiteral("/huge.png"))
-                                               << QStringLiteral("#### Image larger than 524288 bytes\n");
-        QTest::newRow("larger than the limit, no length")
-            << m_server.url(QStringLiteral("/huge-unsized.png")) << QStringLiteral("#### Image larger than 524288 bytes\n");
+        QTest::newRow("larger than the limit")
+            << m_server.url(QStringLiteral("/huge.png")) << QStringLiteral("#### Image larger than 524288 bytes\n");
+        QTest::newRow("larger than the limit, no length") << m_server.url(QStringLiteral("/huge-unsized.png"))
+                                                          << QStringLiteral("#### Image larger than 524288 bytes\n");
     }
 
     void failedFetchShowsRingThenFallbackAndOneLine()
@@ -193,6 +193,39 @@ private Q_SLOTS:
         ServerSettings::setCurrent(saved);
     }
 
+    void picturesMoveWithinTheirServerOnly()
+    {
+        // A picture of the payment server that redirects elsewhere would be fetched under the
+        // server's own authority: a move to another host name is refused, one within the
+        // server is followed.
+        sandbox::SandboxServer server;
+        QVERIFY(server.start());
+        const ServerSettings saved = ServerSettings::current();
+        ServerSettings::setCurrent({QStringLiteral("localhost:%1").arg(server.port()), {server.certificate()}});
+        const QString logo = QStringLiteral(":%1/static/logo-padaria.png").arg(server.port());
+        auto moved = [&](const QString &name, const QString &to) {
+            sandbox::ScriptedAnswer redirect{302, "text/plain", "moved"};
+            redirect.headers = {{"Location", to.toUtf8()}};
+            server.scriptNext(name, redirect);
+            return QStringLiteral("https://localhost:%1%2").arg(server.port()).arg(name);
+        };
+        {
+            StderrCapture capture;
+            CustomNetworkImage within(
+                params(moved(QStringLiteral("/static/within.png"), QStringLiteral("https://localhost") + logo)));
+            QTRY_COMPARE(within.state(), CustomNetworkImage::State::Loaded);
+            CustomNetworkImage across(
+                params(moved(QStringLiteral("/static/across.png"), QStringLiteral("https://127.0.0.1") + logo)));
+            QTRY_COMPARE(across.state(), CustomNetworkImage::State::Fallback);
+            QVERIFY(capture.text().startsWith(QStringLiteral("#### ")));
+        }
+        int served = 0;
+        for (const auto &request : server.receivedRequests())
+            served += request.path == QLatin1String("/static/logo-padaria.png");
+        QCOMPARE(served, 1);
+        ServerSettings::setCurrent(saved);
+    }
+
     void systemAuthoritiesAreTrustedBesideTheServers()
     {
         // The payment server has an authority of its own, but its certificate comes from one
@@ -206,8 +239,7 @@ private Q_SLOTS:
         const ServerSettings saved = ServerSettings::current();
         ServerSettings::setCurrent(
             {server.address(), {testauthorities::authority(QStringLiteral("Autoridade da loja")).certificate}});
-        CustomNetworkImage logo(
-            params(QStringLiteral("https://%1/static/logo-padaria.png").arg(server.address())));
+        CustomNetworkImage logo(params(QStringLiteral("https://%1/static/logo-padaria.png").arg(server.address())));
         QTRY_COMPARE(logo.state(), CustomNetworkImage::State::Loaded);
         QCOMPARE(server.receivedRequests().size(), 1);
         ServerSettings::setCurrent(saved);

@@ -90,6 +90,9 @@ NetworkImageFetch *NetworkImageCache::fetch(const QString &url)
 void NetworkImageCache::send(const QString &url, NetworkImageFetch *fetch)
 {
     QNetworkRequest request{QUrl(url)};
+    // A picture may move within its own server, never to another one: the authorities
+    // trusted for the payment server's pictures must not vouch for a host it names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (!fetch->extraCa.isEmpty())
         request.setSslConfiguration(TrustStore::configurationFor(fetch->extraCa, fetch->systemTrusted));
     // A manager keeps its connections by host and port, with the TLS settings they were
@@ -122,8 +125,8 @@ void NetworkImageCache::send(const QString &url, NetworkImageFetch *fetch)
 void NetworkImageCache::finish(const QString &url, QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (NetworkImageFetch *pending = m_pending.value(url); pending && !pending->systemTrusted &&
-                                                            reply->error() == QNetworkReply::SslHandshakeFailedError) {
+    if (NetworkImageFetch *pending = m_pending.value(url);
+        pending && !pending->systemTrusted && reply->error() == QNetworkReply::SslHandshakeFailedError) {
         // Refused before anything was asked: once more, trusting the system's authorities too.
         pending->systemTrusted = true;
         pending->received.clear();
