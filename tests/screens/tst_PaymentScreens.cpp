@@ -34,6 +34,7 @@
 #include "ui/theme/AppFonts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonObject>
 #include <QVBoxLayout>
 #include <QLineEdit>
@@ -280,6 +281,54 @@ private Q_SLOTS:
         QVERIFY(page->newPaymentButton());
         QVERIFY(page->payment()->value.value_or(QStringLiteral("x")).isEmpty());
         QCOMPARE(requestsTo(pixPath), 0);
+    }
+
+    void theFormRefusesNegativeAndZeroAmounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("typed negative") << QStringLiteral("-1234") << false;
+        QTest::newRow("pasted negative") << QStringLiteral("-1234") << true;
+        QTest::newRow("pasted negative with the mask") << QStringLiteral("-R$ 12,34") << true;
+        QTest::newRow("zero") << QStringLiteral("0") << false;
+        QTest::newRow("zeros") << QStringLiteral("000") << false;
+        QTest::newRow("typed 0,00") << QStringLiteral("0,00") << false;
+        QTest::newRow("minus alone") << QStringLiteral("-") << false;
+    }
+
+    void theFormRefusesNegativeAndZeroAmounts()
+    {
+        // The mask shows a minus sign that the charge would drop: what is shown must be what
+        // is charged, so such an amount, and zero, never leave the form.
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        auto *page = new NewPaymentPage;
+        open(page);
+        QTRY_VERIFY(page->newPaymentButton()->hasFocus());
+        QTest::keyClick(page->newPaymentButton(), Qt::Key_Return);
+        auto *form = find<PaymentForm>(nav()->topDialog(), "paymentForm");
+        QVERIFY(form);
+        QLineEdit *edit = form->valueField()->lineEdit();
+        QTRY_VERIFY(edit->hasFocus());
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keySequence(edit, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(edit, typed);
+        }
+        QVERIFY2(!form->valueField()->text().isEmpty(), qPrintable(typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(form->valueField()->errorText(), PaymentForm::invalidMessage);
+        QCOMPARE(nav()->dialogCount(), 1);
+        QVERIFY(page->newPaymentButton());
+        QCOMPARE(requestsTo(pixPath), 0);
+
+        // Mended to a positive amount, the same form goes on.
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("1234"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        QTRY_COMPARE(requestsTo(pixPath), 1);
     }
 
     void countdownRhythm()

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,6 +48,12 @@ PaymentForm::PaymentForm(std::function<void(const QString &)> onConfirm, const Q
     field.validator = [](const QString &text) -> std::optional<QString> {
         if (text.isEmpty())
             return requiredMessage;
+        // The charge is sent as digits alone: a minus sign would be dropped on the way and
+        // the customer asked for the positive amount, so a charge is more than zero or none.
+        const bool anyNonZero = std::any_of(text.cbegin(), text.cend(),
+                                            [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+        if (text.contains(QLatin1Char('-')) || !anyNonZero)
+            return invalidMessage;
         return std::nullopt;
     };
     field.onFieldSubmitted = [this](const QString &) { onSubmit(); };

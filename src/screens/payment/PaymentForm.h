@@ -9,11 +9,13 @@ class ButtonBase;
 
 // The value form of the "Novo pagamento" dialog: "Insira o valor", the money field (the
 // mask keeps its text empty or "R$ 1.234,56") and "Confirmar". The field is checked only
-// when the form is submitted ("Confirmar" or Enter): empty gives "Campo obrigatório.".
+// when the form is submitted ("Confirmar" or Enter): empty gives "Campo obrigatório.", and a
+// negative or zero amount, which the shared mask lets through, gives "Valor inválido.".
 class PaymentForm : public QWidget {
     Q_OBJECT
 public:
     static inline const QString requiredMessage = QStringLiteral("Campo obrigatório.");
+    static inline const QString invalidMessage = QStringLiteral("Valor inválido.");
 
     // `onConfirm` receives the confirmed text; without it a confirmed value opens the
     // "/payment-page" route with a new payment of that value. `initialDigits` are typed
