@@ -439,22 +439,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("scripted");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("status");
         QTest::newRow("over the limit") << QStringLiteral("R$") + nbsp + QStringLiteral("100.000,01") << QByteArray()
                                         << QStringLiteral(
-                                               "O valor excede o limite de R$ 100.000,00 deste ponto de venda.");
+                                               "O valor excede o limite de R$ 100.000,00 deste ponto de venda.")
+                                        << 200;
         QTest::newRow("refusal without message")
             << QStringLiteral("R$") + nbsp + QStringLiteral("1,00") << QByteArray(R"({"error":true})")
-            << QStringLiteral("Algo deu errado!");
+            << QStringLiteral("Algo deu errado!") << 200;
         QTest::newRow("body not an object") << QStringLiteral("R$") + nbsp + QStringLiteral("1,00")
-                                            << QByteArray(R"(["x"])") << QStringLiteral("Algo deu errado!");
+                                            << QByteArray(R"(["x"])") << QStringLiteral("Algo deu errado!") << 200;
+        QTest::newRow("server error") << QStringLiteral("R$") + nbsp + QStringLiteral("1,00")
+                                      << QByteArray(R"({"message":"Falha interna"})") << QStringLiteral("Falha interna")
+                                      << 500;
     }
     void refusalsShowTheErrorView()
     {
         QFETCH(QString, value);
         QFETCH(QByteArray, scripted);
         QFETCH(QString, message);
+        QFETCH(int, status);
         if (!scripted.isEmpty())
-            m_server->scriptNext(pixPath, answer(200, scripted));
+            m_server->scriptNext(pixPath, answer(status, scripted));
         auto *page = new NewPaymentPage;
         open(page);
         page->openForm();
@@ -467,6 +473,8 @@ private Q_SLOTS:
         QCOMPARE(view->result()->errorMessage().replace(nbsp, QStringLiteral(" ")), message);
         QCOMPARE(nav()->dialogCount(), 0);
         QVERIFY(!view->payment()->id);
+        // No charge exists: there is nothing to print.
+        QVERIFY(!view->printButton()->isVisible());
 
         QTest::mouseClick(view->frame()->appBar()->backButton(), Qt::LeftButton);
         QTRY_VERIFY(page->newPaymentButton());

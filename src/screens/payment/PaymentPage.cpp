@@ -118,6 +118,8 @@ void PaymentPage::requestEnded(const ResultSnapshot &snapshot)
     m_result->setSnapshot(snapshot);
     if (m_result->view() == FutureBuilderRespost::View::Child)
         rebuild();
+    else if (m_result->view() == FutureBuilderRespost::View::Error)
+        m_print->withdraw(); // a refused charge has nothing to print
     else
         m_print->refresh();
 }
@@ -227,7 +229,8 @@ void PaymentPage::onPaymentFinished()
     Navigator *nav = Navigator::global();
     if (auto *ok = m_content ? m_content->findChild<QWidget *>(QStringLiteral("confirmedOkButton")) : nullptr;
         ok && (!nav || nav->dialogCount() == 0))
-        QMetaObject::invokeMethod(ok, [ok] { ok->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ok, [ok] { ok->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> PaymentPage::shareLink(std::optional<QString> link)

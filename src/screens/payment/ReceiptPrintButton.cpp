@@ -14,7 +14,7 @@ ReceiptPrintButton::ReceiptPrintButton(QWidget *valueLabelArea, std::shared_ptr<
     setAccessibleName(QStringLiteral("Imprimir comprovante"));
     setToolTip(QStringLiteral("Imprimir comprovante"));
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (!m_payment)
+        if (!m_payment || m_withdrawn)
             return;
         // The charge as it stands at the tap.
         QPointer<QWidget> area = m_valueLabelArea;
@@ -27,8 +27,14 @@ ReceiptPrintButton::ReceiptPrintButton(QWidget *valueLabelArea, std::shared_ptr<
 void ReceiptPrintButton::refresh()
 {
     // Never shown as a window of its own while it has no parent yet.
-    if (!m_payment || m_payment->status)
+    if (!m_payment || m_payment->status || m_withdrawn)
         hide();
     else if (parentWidget())
         show();
+}
+
+void ReceiptPrintButton::withdraw()
+{
+    m_withdrawn = true;
+    hide();
 }

@@ -9,7 +9,8 @@
 #include <memory>
 
 // The printer icon of the payment view's title bar. Shown only while the payment has no
-// status (a new charge until it is found paid); call refresh() after the status changes.
+// status (a new charge until it is found paid) and there is a charge to print: never once
+// its creation was refused (withdraw()). Call refresh() after the status changes.
 // A press prints the charge (buildPaymentReceipt): its QR code, link and the value as shown
 // in `valueLabelArea`.
 class ReceiptPrintButton : public IconButton {
@@ -19,8 +20,11 @@ public:
 
     void setValueLabelArea(QWidget *area) { m_valueLabelArea = area; }
     void refresh();
+    // The charge was never created: nothing is offered for printing from now on.
+    void withdraw();
 
 private:
     QPointer<QWidget> m_valueLabelArea;
     std::shared_ptr<Payment> m_payment;
+    bool m_withdrawn = false;
 };
