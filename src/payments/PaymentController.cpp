@@ -2,6 +2,7 @@
 
 #include "format/RemoveMasks.h"
 #include "model/DataError.h"
+#include "navigation/DialogOverlay.h"
 #include "navigation/Navigator.h"
 #include "server/PaymentApi.h"
 #include "ui/dialogs/AlertMessage.h"
@@ -68,10 +69,14 @@ void closeTopNavigationOverlay(Navigator *navigator)
     }
 }
 
-// True while the alert of a failed automatic check is open.
-bool g_automaticAlertOpen = false;
+// The alert of a failed automatic check while it is open, and the charge it is about. Held
+// by the dialog itself: an alert that went away however it did no longer counts as open.
+QPointer<DialogOverlay> g_automaticAlert;
+qint64 g_automaticAlertCharge = 0;
+// The last charge found paid: a check of it that failed on its way says nothing any more.
+std::optional<qint64> g_paidCharge;
 
-QCoro::Task<> showVerificationFailure(QString message, VerifyOrigin origin)
+QCoro::Task<> showVerificationFailure(QString message, VerifyOrigin origin, qint64 id)
 {
     const auto goBack = [] {
         if (Navigator *nav = Navigator::global())
@@ -81,16 +86,17 @@ QCoro::Task<> showVerificationFailure(QString message, VerifyOrigin origin)
         co_await alertMessage(message, std::nullopt, goBack);
         co_return;
     }
-    if (g_automaticAlertOpen)
+    if (g_automaticAlert || g_paidCharge == id)
         co_return;
-    g_automaticAlertOpen = true;
-    try {
-        co_await alertMessage(message, std::nullopt, goBack);
-    } catch (...) {
-        g_automaticAlertOpen = false;
-        throw;
-    }
-    g_automaticAlertOpen = false;
+    // The alert is open once its task has started: it is the top dialog then.
+    QCoro::Task<> alert = alertMessage(message, std::nullopt, goBack);
+    Navigator *nav = Navigator::global();
+    const QPointer<DialogOverlay> shown = nav ? nav->topDialog() : nullptr;
+    g_automaticAlert = shown;
+    g_automaticAlertCharge = id;
+    co_await std::move(alert);
+    if (g_automaticAlert == shown)
+        g_automaticAlert.clear();
 }
 
 } // namespace
@@ -138,7 +144,8 @@ QCoro::Task<bool> implementVerifyPayment(qint64 id, VerifyOrigin origin)
         if (origin == VerifyOrigin::Automatic && !answer.status().isBool()) {
             // An answer that cannot be read: said once, like a failed request, instead of
             // an error every three seconds.
-            runGuarded(showVerificationFailure(QStringLiteral("Algo deu errado, tente novamente mais tarde!"), origin));
+            runGuarded(
+                showVerificationFailure(QStringLiteral("Algo deu errado, tente novamente mais tarde!"), origin, id));
             co_return false;
         }
         co_return paidStatus(answer);
@@ -146,6 +153,15 @@ QCoro::Task<bool> implementVerifyPayment(qint64 id, VerifyOrigin origin)
 
     // The alert is left to the operator: false is given at once.
     const QString message = answer.message().value_or(QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
-    runGuarded(showVerificationFailure(message, origin));
+    runGuarded(showVerificationFailure(message, origin, id));
     co_return false;
+}
+
+void closeAutomaticCheckAlerts(qint64 paidId)
+{
+    g_paidCharge = paidId;
+    if (!g_automaticAlert || g_automaticAlertCharge != paidId)
+        return;
+    if (Navigator *nav = Navigator::global())
+        nav->closeDialog(g_automaticAlert);
 }

@@ -34,3 +34,8 @@ enum class VerifyOrigin { Button, Automatic };
 // open, further automatic failures show nothing. Throws DataError when the answer's
 // "status" is not a boolean (an automatic check shows that like a failed request).
 QCoro::Task<bool> implementVerifyPayment(qint64 id, VerifyOrigin origin = VerifyOrigin::Button);
+
+// Charge `paidId` was found paid: the alert of its automatic checks' failures closes (those
+// checks no longer matter), and a check of it still on its way shows no failure. An alert
+// the operator's own button opened stays.
+void closeAutomaticCheckAlerts(qint64 paidId);

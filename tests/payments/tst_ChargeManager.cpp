@@ -8,6 +8,7 @@
 #include "payments/PaymentController.h"
 #include "sandbox/SandboxServer.h"
 #include "server/ServerSettings.h"
+#include "navigation/DialogOverlay.h"
 #include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/LoadingAlert.h"
 
@@ -279,6 +280,42 @@ private Q_SLOTS:
         m_server->scriptNext(verifyPath, down);
         // Once the operator has closed it, the next automatic failure is shown again.
         QCOMPARE(awaitTask(implementVerifyPayment(1001, VerifyOrigin::Automatic)), false);
+        QCOMPARE(host.navigator()->dialogCount(), 1);
+    }
+
+    // A charge found paid closes the alert of its own automatic checks only.
+    void aPaidChargeClosesOnlyItsAutomaticAlert()
+    {
+        GuiHost host;
+        QVERIFY(host.show());
+        host.setPage(new QWidget);
+        sandbox::ScriptedAnswer down = answer(502, R"({"message":"Fora do ar"})");
+        down.times = 0;
+        m_server->scriptNext(verifyPath, down);
+        const auto cleared = qScopeGuard([this] { m_server->clearScripts(); });
+
+        QCOMPARE(awaitTask(implementVerifyPayment(1002, VerifyOrigin::Automatic)), false);
+        QCOMPARE(host.navigator()->dialogCount(), 1);
+        closeAutomaticCheckAlerts(1003); // another charge: its alert stays
+        QCOMPARE(host.navigator()->dialogCount(), 1);
+
+        // The operator's own check opens its alert above; it stays when the charge is found paid.
+        QCOMPARE(awaitTask(implementVerifyPayment(1002, VerifyOrigin::Button)), false);
+        QCOMPARE(host.navigator()->dialogCount(), 2);
+        DialogOverlay *own = host.navigator()->topDialog();
+        closeAutomaticCheckAlerts(1002);
+        QTRY_COMPARE(host.navigator()->dialogCount(), 1);
+        QCOMPARE(host.navigator()->topDialog(), own);
+        QCOMPARE(alertTitle(host.navigator()), QStringLiteral("Fora do ar"));
+
+        // A check of the paid charge that fails afterwards, on its way when it was found paid,
+        // says nothing; another charge's failure is still shown.
+        host.navigator()->back();
+        QTRY_COMPARE(host.navigator()->dialogCount(), 0);
+        QCOMPARE(awaitTask(implementVerifyPayment(1002, VerifyOrigin::Automatic)), false);
+        QTest::qWait(10);
+        QCOMPARE(host.navigator()->dialogCount(), 0);
+        QCOMPARE(awaitTask(implementVerifyPayment(1004, VerifyOrigin::Automatic)), false);
         QCOMPARE(host.navigator()->dialogCount(), 1);
     }
 };

@@ -260,6 +260,30 @@ private Q_SLOTS:
         QCOMPARE(nav()->routeStack().size(), 1);
     }
 
+    void aChargeFoundPaidClosesTheAlertOfItsFailedChecks()
+    {
+        // An outage: an automatic check fails and says so. Once the server is back and the
+        // charge is found paid, that alert no longer matters and leaves "Pagamento
+        // confirmado!" in view, with "OK" holding the keyboard.
+        auto payment = std::make_shared<Payment>(existingCharge(QString()));
+        payment->status.reset();
+        auto *view = new PaymentPage(payment);
+        open(view);
+        sandbox::ScriptedAnswer down = answer(502, R"({"message":"Fora do ar"})");
+        down.times = 0;
+        m_server->scriptNext(verifyPath, down);
+        m_timing.ticks->step(179);
+        QTRY_COMPARE(nav()->dialogCount(), 1);
+        QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Fora do ar"));
+
+        m_server->clearScripts();
+        QVERIFY(m_server->markPaid(*payment->id));
+        m_timing.ticks->step(180);
+        QTRY_VERIFY(find<PaymentConfirmed>(view, "paymentConfirmed"));
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        QTRY_VERIFY(find<QWidget>(view, "confirmedOkButton")->hasFocus());
+    }
+
     void theFormChecksOnlyWhenSubmittedAndEscCloses()
     {
         auto *page = new NewPaymentPage;

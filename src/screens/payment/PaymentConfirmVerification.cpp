@@ -171,6 +171,8 @@ void PaymentConfirmVerification::finished()
     m_finished = true;
     if (m_timing.ticks)
         m_timing.ticks->stop();
+    if (m_payment && m_payment->id)
+        closeAutomaticCheckAlerts(*m_payment->id);
     // The action usually replaces the view that holds this panel: nothing here is touched
     // after it.
     const auto action = m_onPaymentFinished;
