@@ -28,6 +28,8 @@
 #include "screens/payment/ReceiptPrintButton.h"
 #include "screens/payment/QrCodeImage.h"
 #include "ui/components/FutureBuilderRespost.h"
+#include "ui/components/PageAppBar.h"
+#include "ui/components/PageBaseStructure.h"
 #include "server/PaymentApi.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
@@ -305,11 +307,34 @@ int main(int argc, char *argv[])
         settle([] { return false; }, 100);
         shoot(QStringLiteral("payment-form"), size);
         root.navigator().back();
+        const auto submitForm = [&root] {
+            if (auto *edit = root.window()->findChild<QLineEdit *>(QStringLiteral("authFieldInput"))) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(edit, &enter);
+            }
+        };
+        // An amount of zero is refused in the form.
+        payments->openForm(QStringLiteral("0"));
+        submitForm();
+        settle([] { return false; }, 100);
+        shoot(QStringLiteral("payment-form-invalid"), size);
+        root.navigator().back();
+        // A charge the server refuses: the error view, with nothing to print.
+        payments->openForm(QStringLiteral("10000001"));
+        submitForm();
+        settle(
+            [payments] {
+                return payments->paymentView() &&
+                       payments->paymentView()->result()->view() == FutureBuilderRespost::View::Error;
+            },
+            5000);
+        settle([] { return false; }, 100);
+        shoot(QStringLiteral("payment-refused"), size);
+        if (auto *view = payments->paymentView())
+            view->frame()->appBar()->backButton()->click();
+        settle([payments] { return !payments->paymentView(); }, 2000);
         payments->openForm(QStringLiteral("12550"));
-        if (auto *edit = root.window()->findChild<QLineEdit *>(QStringLiteral("authFieldInput"))) {
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(edit, &enter);
-        }
+        submitForm();
         settle(
             [payments] {
                 return payments->paymentView() &&
