@@ -17,13 +17,6 @@
 
 namespace sandbox {
 
-namespace {
-
-// Enough for any test; a long-running standalone server does not grow without bound.
-constexpr qsizetype MaxRecordedRequests = 10'000;
-
-} // namespace
-
 class SandboxServerPrivate {
 public:
     explicit SandboxServerPrivate(SandboxOptions opts)
@@ -65,9 +58,12 @@ void SandboxServerPrivate::handle(const HttpRequest &request, HttpConnection *co
     std::optional<ScriptedAnswer> scripted;
     {
         QMutexLocker lock(&mutex);
-        received.append(record);
-        if (received.size() > MaxRecordedRequests)
-            received.removeFirst();
+        // Bounded: a long-running server does not grow with the requests it has served.
+        if (options.maxRecordedRequests > 0) {
+            received.append(record);
+            if (received.size() > options.maxRecordedRequests)
+                received.removeFirst();
+        }
         if (auto it = scripts.find(record.path); it != scripts.end() && !it->isEmpty()) {
             scripted = it->head();
             // times <= 0 stays until cleared; otherwise it counts down to its last use.

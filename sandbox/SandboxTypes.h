@@ -61,6 +61,8 @@ struct SandboxOptions {
     // for a client built to trust that certificate (a build pointed at a standalone sandbox).
     QByteArray certificatePem;
     QByteArray keyPem;
+    // How many of the latest requests receivedRequests() keeps; 0: none (the app reads none).
+    int maxRecordedRequests = 10'000;
     // Time-outs of the HTTP layer, shorter in tests.
     int headerTimeoutMs = HeaderTimeoutMs;
     int idleTimeoutMs = IdleTimeoutMs;
