@@ -79,7 +79,8 @@ bool readAnswer(QSslSocket &socket, QByteArray &buffer)
         if (end >= 0) {
             const QByteArray head = buffer.left(end).toLower();
             const qsizetype at = head.indexOf("content-length:");
-            const qsizetype length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            const qsizetype length =
+                at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
             if (buffer.size() >= end + 4 + length) {
                 buffer.remove(0, end + 4 + length);
                 return head.startsWith("http/1.1 2") || head.startsWith("http/1.1 4");

@@ -399,8 +399,7 @@ void HttpConnection::answerWritten()
 
 QByteArray HttpConnection::wireOf(const SandboxAnswer &answer, bool closeAfter, bool headOnly) const
 {
-    return answer.toWire(closeAfter, m_settings.clock ? m_settings.clock() : QDateTime::currentDateTimeUtc(),
-                         headOnly);
+    return answer.toWire(closeAfter, m_settings.clock ? m_settings.clock() : QDateTime::currentDateTimeUtc(), headOnly);
 }
 
 } // namespace sandbox

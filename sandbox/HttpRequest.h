@@ -13,7 +13,7 @@ struct HttpRequest {
     QByteArray target; // as sent, e.g. "/api/pix-app?value=100"
     QString path;      // decoded
     QByteArray rawQuery;
-    QByteArray version; // "HTTP/1.1" or "HTTP/1.0"
+    QByteArray version;                           // "HTTP/1.1" or "HTTP/1.0"
     QList<QPair<QByteArray, QByteArray>> headers; // as sent, in order
     QByteArray body;
 

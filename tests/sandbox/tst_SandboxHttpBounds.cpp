@@ -215,21 +215,21 @@ private Q_SLOTS:
                        "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n")
             << 400 << true;
         QTest::newRow("Transfer-Encoding alone")
-            << request("POST", "/api/pix-app?value=100&access_code=PADARIA123", "Transfer-Encoding: chunked\r\n")
-            << 501 << true;
+            << request("POST", "/api/pix-app?value=100&access_code=PADARIA123", "Transfer-Encoding: chunked\r\n") << 501
+            << true;
         QTest::newRow("two different lengths")
             << request("POST", "/api/pix-app", "Content-Length: 1\r\nContent-Length: 2\r\n") << 400 << true;
         QTest::newRow("space before a colon")
             << request("GET", "/api/get-point-of-sale?access_code=MERCADO456", "X-Test : 1\r\n") << 400 << true;
-        QTest::newRow("folded header")
-            << request("GET", "/api/get-point-of-sale?access_code=MERCADO456", "X-Test: 1\r\n  2\r\n") << 400 << true;
+        QTest::newRow("folded header") << request("GET", "/api/get-point-of-sale?access_code=MERCADO456",
+                                                  "X-Test: 1\r\n  2\r\n")
+                                       << 400 << true;
         QTest::newRow("an expectation other than 100-continue")
             << request("POST", "/api/pix-app", "Expect: 200-ok\r\nContent-Length: 2\r\n") << 417 << true;
         QTest::newRow("HTTP/2.0 over this layer")
             << QByteArray("GET / HTTP/2.0\r\nHost: 127.0.0.1\r\n\r\n") << 505 << true;
         QTest::newRow("Connection: close is honoured")
-            << request("GET", "/api/get-point-of-sale?access_code=MERCADO456", "Connection: close\r\n") << 200
-            << true;
+            << request("GET", "/api/get-point-of-sale?access_code=MERCADO456", "Connection: close\r\n") << 200 << true;
     }
     void eachBoundAtItsEdge()
     {
@@ -369,9 +369,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<QString>("message");
-        QTest::newRow("charge, value twice") << QByteArray("POST")
-                                             << QByteArray("/api/pix-app?value=100&value=200&access_code=PADARIA123")
-                                             << QStringLiteral("Parâmetro repetido: value.");
+        QTest::newRow("charge, value twice")
+            << QByteArray("POST") << QByteArray("/api/pix-app?value=100&value=200&access_code=PADARIA123")
+            << QStringLiteral("Parâmetro repetido: value.");
         QTest::newRow("charge, code twice")
             << QByteArray("POST") << QByteArray("/api/pix-app?access_code=PADARIA123&value=100&access_code=FEIRA789")
             << QStringLiteral("Parâmetro repetido: access_code.");
@@ -421,8 +421,7 @@ private Q_SLOTS:
         QTest::newRow("a head without its body")
             << request("POST", "/api/pix-app?value=100&access_code=PADARIA123", "Content-Length: 10\r\n") << false
             << 408;
-        QTest::newRow("idle after an answer") << request("GET", "/api/verify-transaction?payment_id=1001") << true
-                                              << 0;
+        QTest::newRow("idle after an answer") << request("GET", "/api/verify-transaction?payment_id=1001") << true << 0;
         QTest::newRow("a second head left half-sent")
             << request("GET", "/api/verify-transaction?payment_id=1001") + "GET /api/verify" << true << 408;
     }
