@@ -1,6 +1,7 @@
 #include "sandbox/SandboxAnswer.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 
 namespace sandbox {
 
@@ -30,6 +31,8 @@ SandboxAnswer SandboxAnswer::html(int status, const QByteArray &body)
 QByteArray SandboxAnswer::reasonPhrase(int status)
 {
     switch (status) {
+    case 100:
+        return "Continue";
     case 200:
         return "OK";
     case 201:
@@ -56,22 +59,36 @@ QByteArray SandboxAnswer::reasonPhrase(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 409:
         return "Conflict";
+    case 411:
+        return "Length Required";
     case 413:
         return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 417:
+        return "Expectation Failed";
     case 422:
         return "Unprocessable Entity";
     case 429:
         return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
     case 500:
         return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
     case 502:
         return "Bad Gateway";
     case 503:
         return "Service Unavailable";
     case 504:
         return "Gateway Timeout";
+    case 505:
+        return "HTTP Version Not Supported";
     default:
         return "Status";
     }
@@ -87,11 +104,19 @@ QByteArray headerValue(QByteArray value)
 
 } // namespace
 
-QByteArray SandboxAnswer::toWire(bool closeAfter) const
+QByteArray SandboxAnswer::httpDate(const QDateTime &date)
+{
+    // Fixed English names whatever the locale.
+    return QLocale::c().toString(date.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+}
+
+QByteArray SandboxAnswer::toWire(bool closeAfter, const QDateTime &date, bool headOnly) const
 {
     // Statuses that never carry a body: announcing one would desynchronise a kept-alive connection.
     const bool bodyless = (status >= 100 && status < 200) || status == 204 || status == 304;
     QByteArray wire = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    if (date.isValid())
+        wire += "Date: " + httpDate(date) + "\r\n";
     if (!contentType.isEmpty())
         wire += "Content-Type: " + headerValue(contentType) + "\r\n";
     if (!bodyless)
@@ -102,7 +127,7 @@ QByteArray SandboxAnswer::toWire(bool closeAfter) const
     if (closeAfter)
         wire += "Connection: close\r\n";
     wire += "\r\n";
-    if (!bodyless)
+    if (!bodyless && !headOnly)
         wire += body;
     return wire;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -20,8 +21,10 @@ struct SandboxAnswer {
     static SandboxAnswer html(int status, const QByteArray &body);
 
     // Status line, headers (always a Content-Length, except for statuses that carry no body)
-    // and body. closeAfter adds "Connection: close".
-    QByteArray toWire(bool closeAfter) const;
+    // and body. closeAfter adds "Connection: close"; a valid date adds a Date header; headOnly
+    // (the answer to HEAD) leaves out the body but announces its length.
+    QByteArray toWire(bool closeAfter, const QDateTime &date = {}, bool headOnly = false) const;
+    static QByteArray httpDate(const QDateTime &date); // "Sun, 06 Nov 1994 08:49:37 GMT"
     static QByteArray reasonPhrase(int status);
 };
 

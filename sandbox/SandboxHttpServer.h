@@ -1,28 +1,31 @@
 #pragma once
 
-#include <QAbstractHttpServer>
+#include <QTcpServer>
 
-#include <functional>
-
-class QTcpSocket;
+#include "sandbox/CertificateMaker.h"
+#include "sandbox/HttpConnection.h"
 
 namespace sandbox {
 
-// The HTTP(S) listener: hands every parsed request with its connection to one handler, which
-// writes the answer itself (so it can delay it, shape it freely or drop the connection).
-class SandboxHttpServer : public QAbstractHttpServer {
+// The HTTPS listener: serves each accepted connection as HttpConnection, at most MaxConnections
+// at once, and hands every request with its connection to one handler, which answers itself
+// (so it can delay the answer, shape it freely or drop the connection).
+class SandboxHttpServer : public QTcpServer {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const QHttpServerRequest &, QTcpSocket *)>;
+    SandboxHttpServer(CertificateMaker::Identity identity, HttpConnection::Settings settings,
+                      HttpConnection::Handler handler, QObject *parent = nullptr);
 
-    explicit SandboxHttpServer(Handler handler, QObject *parent = nullptr);
+    int openConnections() const { return m_open; }
 
 protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void incomingConnection(qintptr descriptor) override;
 
 private:
-    Handler m_handler;
+    CertificateMaker::Identity m_identity;
+    HttpConnection::Settings m_settings;
+    HttpConnection::Handler m_handler;
+    int m_open = 0;
 };
 
 } // namespace sandbox

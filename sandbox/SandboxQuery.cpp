@@ -1,5 +1,7 @@
 #include "sandbox/SandboxQuery.h"
 
+#include <QSet>
+
 namespace sandbox {
 
 SandboxQuery::SandboxQuery(const QByteArray &raw)
@@ -19,6 +21,17 @@ std::optional<QString> SandboxQuery::value(const QString &key) const
     for (const auto &[k, v] : m_items) {
         if (k == key)
             return v;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SandboxQuery::repeatedKey() const
+{
+    QSet<QString> seen;
+    for (const auto &item : m_items) {
+        if (seen.contains(item.first))
+            return item.first;
+        seen.insert(item.first);
     }
     return std::nullopt;
 }

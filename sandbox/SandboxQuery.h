@@ -19,6 +19,9 @@ public:
     // an empty value.
     std::optional<QString> value(const QString &key) const;
     const QList<QPair<QString, QString>> &items() const { return m_items; }
+    // The first parameter that appears more than once, or nothing. Which of two values counts
+    // is a guess a client must not leave to the server.
+    std::optional<QString> repeatedKey() const;
 
     static QString decodeComponent(QByteArray component);
 

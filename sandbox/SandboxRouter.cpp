@@ -90,7 +90,10 @@ std::optional<qint64> SandboxRouter::parseId(const QString &text)
 SandboxAnswer SandboxRouter::answer(const Request &request) const
 {
     const QString &path = request.path;
-    const QByteArray &method = request.method;
+    // HEAD is answered as GET; the HTTP layer leaves the body out.
+    const QByteArray method = request.method == "HEAD" ? QByteArrayLiteral("GET") : request.method;
+    if (const std::optional<QString> repeated = SandboxQuery(request.rawQuery).repeatedKey())
+        return SandboxAnswer::message(400, QStringLiteral("Parâmetro repetido: %1.").arg(*repeated));
     if (path == QLatin1String("/api/get-point-of-sale"))
         return method == "GET" ? pointOfSale(request.rawQuery) : methodNotAllowed("GET");
     if (path == QLatin1String("/api/pix-app"))

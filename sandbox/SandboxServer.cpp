@@ -7,135 +7,15 @@
 #include "sandbox/SandboxStore.h"
 
 #include <QHash>
-#include <QHttpServerRequest>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QQueue>
-#include <QScopeGuard>
-#include <QSslSocket>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
-
-#include <algorithm>
 
 #include <atomic>
 
 namespace sandbox {
-
-namespace {
-
-// Enough for any test; a long-running standalone server does not grow without bound.
-constexpr qsizetype MaxRecordedRequests = 10'000;
-
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    case QHttpServerRequest::Method::Connect:
-        return "CONNECT";
-    case QHttpServerRequest::Method::Trace:
-        return "TRACE";
-    default:
-        return "UNKNOWN";
-    }
-}
-
-bool wantsClose(const QHttpServerRequest &request)
-{
-    return request.value("connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
-}
-
-// Writes the answers of one connection a slice at a time, as the socket drains. A TLS socket
-// handed a large answer at once encrypts all of it into one buffer that grows by copying,
-// which made a 10,000-charge history take a quarter of a second to leave.
-class WireWriter : public QObject {
-public:
-    static WireWriter *of(QTcpSocket *socket)
-    {
-        // Found by name: without a meta-object of its own, a search by type would match any child.
-        auto *writer = socket->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly);
-        return writer ? static_cast<WireWriter *>(writer) : new WireWriter(socket);
-    }
-
-    void enqueue(QByteArray wire, bool closeAfter)
-    {
-        m_queue.append({std::move(wire), 0, closeAfter});
-        pump();
-    }
-
-private:
-    struct Pending {
-        QByteArray wire;
-        qsizetype offset = 0;
-        bool closeAfter = false;
-    };
-    static constexpr qint64 Slice = 256 * 1024;
-    static QString name() { return QStringLiteral("sandboxWireWriter"); }
-
-    explicit WireWriter(QTcpSocket *socket)
-        : QObject(socket)
-        , m_socket(socket)
-    {
-        setObjectName(name());
-        connect(socket, &QIODevice::bytesWritten, this, &WireWriter::pump);
-        if (auto *tls = qobject_cast<QSslSocket *>(socket))
-            connect(tls, &QSslSocket::encryptedBytesWritten, this, &WireWriter::pump);
-    }
-
-    qint64 waiting() const
-    {
-        qint64 bytes = m_socket->bytesToWrite();
-        if (auto *tls = qobject_cast<QSslSocket *>(m_socket))
-            bytes += tls->encryptedBytesToWrite();
-        return bytes;
-    }
-
-    void pump()
-    {
-        // A write can report progress at once; the loop below picks that up itself.
-        if (m_pumping)
-            return;
-        m_pumping = true;
-        const auto done = qScopeGuard([this] { m_pumping = false; });
-        while (!m_queue.isEmpty() && waiting() < Slice) {
-            Pending &head = m_queue.first();
-            const qint64 size = std::min<qint64>(Slice, head.wire.size() - head.offset);
-            if (size > 0 && m_socket->write(head.wire.constData() + head.offset, size) != size)
-                return; // the connection failed; the socket ends it
-            head.offset += size;
-            if (head.offset < head.wire.size())
-                continue;
-            const bool close = head.closeAfter;
-            m_queue.removeFirst();
-            if (close) {
-                m_queue.clear();
-                m_socket->disconnectFromHost();
-                return;
-            }
-        }
-    }
-
-    QTcpSocket *m_socket;
-    QList<Pending> m_queue;
-    bool m_pumping = false;
-};
-
-} // namespace
 
 class SandboxServerPrivate {
 public:
@@ -150,8 +30,7 @@ public:
         DemoData::seed(store, clock(), options.generatedHistory);
     }
 
-    void handle(const QHttpServerRequest &request, QTcpSocket *socket);
-    static void send(QTcpSocket *socket, const QByteArray &wire, bool drop, bool closeAfter, int delayMs);
+    void handle(const HttpRequest &request, HttpConnection *connection);
 
     SandboxOptions options;
     std::function<QDateTime()> clock;
@@ -167,21 +46,24 @@ public:
     QList<ReceivedRequest> received;
 };
 
-void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket *socket)
+void SandboxServerPrivate::handle(const HttpRequest &request, HttpConnection *connection)
 {
     ReceivedRequest record;
-    record.method = methodName(request.method());
-    record.path = request.url().path();
-    record.rawQuery = request.url().query(QUrl::FullyEncoded).toUtf8();
-    record.headers = request.headers();
-    record.body = request.body();
+    record.method = request.method;
+    record.path = request.path;
+    record.rawQuery = request.rawQuery;
+    record.headers = request.headers;
+    record.body = request.body;
 
     std::optional<ScriptedAnswer> scripted;
     {
         QMutexLocker lock(&mutex);
-        received.append(record);
-        if (received.size() > MaxRecordedRequests)
-            received.removeFirst();
+        // Bounded: a long-running server does not grow with the requests it has served.
+        if (options.maxRecordedRequests > 0) {
+            received.append(record);
+            if (received.size() > options.maxRecordedRequests)
+                received.removeFirst();
+        }
         if (auto it = scripts.find(record.path); it != scripts.end() && !it->isEmpty()) {
             scripted = it->head();
             // times <= 0 stays until cleared; otherwise it counts down to its last use.
@@ -190,40 +72,28 @@ void SandboxServerPrivate::handle(const QHttpServerRequest &request, QTcpSocket 
         }
     }
 
-    bool closeAfter = wantsClose(request);
-    if (scripted) {
-        SandboxAnswer answer;
-        answer.status = scripted->status;
-        answer.contentType = scripted->contentType;
-        answer.body = scripted->body;
-        answer.headers = scripted->headers;
-        QByteArray wire = answer.toWire(closeAfter);
-        if (scripted->cutShort && !answer.body.isEmpty()) {
-            wire.chop(std::max<qsizetype>(1, answer.body.size() / 2));
-            closeAfter = true;
-        }
-        send(socket, wire, scripted->dropConnection, closeAfter, scripted->delayMs);
+    if (!scripted) {
+        connection->respond(router.answer({record.method, record.path, record.rawQuery}));
         return;
     }
-    const SandboxAnswer answer = router.answer({record.method, record.path, record.rawQuery});
-    send(socket, answer.toWire(closeAfter), false, closeAfter, 0);
-}
-
-void SandboxServerPrivate::send(QTcpSocket *socket, const QByteArray &wire, bool drop, bool closeAfter, int delayMs)
-{
-    auto deliver = [socket = QPointer<QTcpSocket>(socket), wire, drop, closeAfter] {
-        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+    SandboxAnswer answer;
+    answer.status = scripted->status;
+    answer.contentType = scripted->contentType;
+    answer.body = scripted->body;
+    answer.headers = scripted->headers;
+    auto deliver = [connection = QPointer<HttpConnection>(connection), answer, drop = scripted->dropConnection,
+                    cutShort = scripted->cutShort] {
+        if (!connection)
             return;
-        if (drop) {
-            socket->abort();
-            return;
-        }
-        WireWriter::of(socket)->enqueue(wire, closeAfter);
+        if (drop)
+            connection->drop();
+        else
+            connection->respond(answer, cutShort);
     };
-    if (delayMs <= 0)
+    if (scripted->delayMs <= 0)
         deliver();
     else
-        QTimer::singleShot(delayMs, socket, deliver); // dies with the connection
+        QTimer::singleShot(scripted->delayMs, connection, deliver); // dies with the connection
 }
 
 SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)
@@ -258,18 +128,16 @@ bool SandboxServer::start()
         d->error = QStringLiteral("its TLS certificate could not be made");
         return false;
     }
+    HttpConnection::Settings settings{d->options.headerTimeoutMs, d->options.idleTimeoutMs, d->clock};
     d->http = new SandboxHttpServer(
-        [p = d.get()](const QHttpServerRequest &request, QTcpSocket *socket) { p->handle(request, socket); }, this);
-    // Must come before listen(): afterwards the listener would stay plain HTTP.
-    d->http->sslSetup(d->identity->certificate, d->identity->key, QSsl::TlsV1_2OrLater);
-    const quint16 port = d->http->listen(QHostAddress::LocalHost, d->options.port);
+        *d->identity, settings,
+        [p = d.get()](const HttpRequest &request, HttpConnection *connection) { p->handle(request, connection); },
+        this);
+    const quint16 port = d->http->listen(QHostAddress::LocalHost, d->options.port) ? d->http->serverPort() : 0;
     if (port == 0) {
+        const QString why = d->http->errorString();
         delete d->http;
         d->http = nullptr;
-        // The listener does not hand its reason over; a plain one on the same address meets
-        // the same refusal and names it.
-        QTcpServer probe;
-        const QString why = probe.listen(QHostAddress::LocalHost, d->options.port) ? QString() : probe.errorString();
         d->error = QStringLiteral("it could not listen on 127.0.0.1:%1").arg(d->options.port) +
                    (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
         return false;

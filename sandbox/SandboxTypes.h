@@ -13,6 +13,15 @@
 
 namespace sandbox {
 
+// Bounds of the HTTP layer. The sandbox runs inside the app's process, where any local program
+// reaches it: nothing a client sends may make it hold memory or a connection without end.
+inline constexpr qsizetype MaxHeadBytes = 16 * 1024; // request line and header lines, blank line included
+inline constexpr int MaxHeaderFields = 100;
+inline constexpr qint64 MaxBodyBytes = 1024 * 1024;
+inline constexpr int HeaderTimeoutMs = 10'000; // from a request's first byte (or the connection) to its blank line
+inline constexpr int IdleTimeoutMs = 30'000;   // a kept-alive connection between requests; also a body's arrival
+inline constexpr int MaxConnections = 64;      // open at once; more are closed at once
+
 // One scripted answer that replaces the next normal answer of an endpoint.
 struct ScriptedAnswer {
     int status = 200;
@@ -33,9 +42,9 @@ struct ScriptedAnswer {
 struct ReceivedRequest {
     QByteArray method;
     QString path;
-    // Still percent-encoded, with "+", "%2B", "%26" and "%3D" as sent; the HTTP layer does
-    // normalise the rest (hex digits in upper case, %41 read as "A"), which makes no
-    // difference to a client that encodes with QUrl.
+    // Still percent-encoded, with "+", "%2B", "%26" and "%3D" as sent; the rest is normalised
+    // as QUrl does (hex digits in upper case, %41 read as "A"), which makes no difference to a
+    // client that encodes with QUrl.
     QByteArray rawQuery;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -52,6 +61,11 @@ struct SandboxOptions {
     // for a client built to trust that certificate (a build pointed at a standalone sandbox).
     QByteArray certificatePem;
     QByteArray keyPem;
+    // How many of the latest requests receivedRequests() keeps; 0: none (the app reads none).
+    int maxRecordedRequests = 10'000;
+    // Time-outs of the HTTP layer, shorter in tests.
+    int headerTimeoutMs = HeaderTimeoutMs;
+    int idleTimeoutMs = IdleTimeoutMs;
 };
 
 } // namespace sandbox

@@ -33,6 +33,8 @@ std::unique_ptr<EmbeddedSandbox> EmbeddedSandbox::startIfNeeded(quint16 port)
     sandbox::SandboxOptions options;
     options.autoPayAfterSeconds = autoPayAfterSeconds;
     options.port = port;
+    // Nothing in the app reads them back: a flood of requests leaves no trace in memory.
+    options.maxRecordedRequests = 0;
     auto host = std::make_unique<Host>(options);
     if (!host->server.start()) {
         const QString why = host->server.errorString();
