@@ -69,6 +69,13 @@ SandboxRouter::Amount SandboxRouter::parseAmount(const QString &text)
         amount.rejection = SandboxAnswer::message(422, QStringLiteral("O valor da cobrança deve ser maior que zero."));
         return amount;
     }
+    // The app writes the centavos of its money text: a leading zero only under R$ 1,00, as
+    // the "0" of "0,05" ("005"). Padding beyond that is not a value a client means.
+    if (first > 0 && text.size() != ChargeDigitsUnderOneReal) {
+        amount.rejection =
+            SandboxAnswer::message(400, QStringLiteral("Valor inválido: o valor não pode ter zeros à esquerda."));
+        return amount;
+    }
     // Fifteen digits (R$ 9,9 trilhões) is far beyond any limit and still fits in 64 bits.
     if (significant.size() > 15) {
         amount.rejection = SandboxAnswer::message(422, QStringLiteral("Valor inválido: número grande demais."));

@@ -28,12 +28,13 @@ public:
 
     SandboxAnswer answer(const Request &request) const;
 
-    // Digits only, no sign, no spaces: the amount in centavos (leading zeros allowed), or the
-    // answer that rejects it.
+    // Digits only, no sign, no spaces: the amount in centavos, or the answer that rejects it.
+    // Leading zeros only as an amount under R$ 1,00 is written, three digits ("005", "050").
     struct Amount {
         qint64 centavos = 0;
         std::optional<SandboxAnswer> rejection;
     };
+    static constexpr qsizetype ChargeDigitsUnderOneReal = 3;
     static Amount parseAmount(const QString &text);
     // A charge number; nothing when the text is not one (too long counts as unknown: -1).
     static std::optional<qint64> parseId(const QString &text);

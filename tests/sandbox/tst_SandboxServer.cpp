@@ -379,7 +379,7 @@ private Q_SLOTS:
 
     void createChargeAndPayIt()
     {
-        const Answer first = createCharge("000150");
+        const Answer first = createCharge("150");
         QCOMPARE(first.status, 200);
         QCOMPARE(first.contentType, QByteArray("application/json; charset=utf-8"));
         const QJsonObject body = first.json();
@@ -503,7 +503,8 @@ private Q_SLOTS:
         QTest::newRow("R$ 100.000,00 exactly") << QByteArray("10000000") << false;
         QTest::newRow("one centavo more") << QByteArray("10000001") << true;
         QTest::newRow("fifteen digits") << QByteArray("999999999999999") << true;
-        QTest::newRow("one centavo, many leading zeros") << QByteArray(300, '0') + "1" << false;
+        QTest::newRow("five centavos as the app writes them") << QByteArray("005") << false;
+        QTest::newRow("fifty centavos as the app writes them") << QByteArray("050") << false;
     }
     void overTheLimitIsARefusalTheAppShows()
     {
@@ -549,6 +550,10 @@ private Q_SLOTS:
         QTest::newRow("pix: inner space") << QByteArray("POST") << pix + "?value=1+0" + code << 422;
         QTest::newRow("pix: zero") << QByteArray("POST") << pix + "?value=0" + code << 422;
         QTest::newRow("pix: zeros") << QByteArray("POST") << pix + "?value=0000" + code << 422;
+        QTest::newRow("pix: a leading zero") << QByteArray("POST") << pix + "?value=01" + code << 400;
+        QTest::newRow("pix: padded with zeros") << QByteArray("POST") << pix + "?value=0150" + code << 400;
+        QTest::newRow("pix: 21 zeros before a 1")
+            << QByteArray("POST") << pix + "?value=" + QByteArray(21, '0') + "1" + code << 400;
         QTest::newRow("pix: 400 digits") << QByteArray("POST") << pix + "?value=" + QByteArray(400, '9') + code << 422;
         QTest::newRow("pix: Arabic-Indic digits") << QByteArray("POST") << pix + "?value=%D9%A1%D9%A2" + code << 422;
         QTest::newRow("pix: GET") << QByteArray("GET") << pix + "?value=100" + code << 405;
