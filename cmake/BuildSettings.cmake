@@ -10,6 +10,14 @@ endif()
 
 tarvo_check_cipher_settings("${TARVO_SERVER_ADDRESS}" "${TARVO_AES_KEY}" "${TARVO_AES_IV}")
 
+include("${CMAKE_CURRENT_LIST_DIR}/CoreDumps.cmake")
+tarvo_keep_core_dumps("${TARVO_SERVER_ADDRESS}" _keep_core_dumps)
+if(_keep_core_dumps)
+    set(TARVO_KEEP_CORE_DUMPS true)
+else()
+    set(TARVO_KEEP_CORE_DUMPS false)
+endif()
+
 set(TARVO_SERVER_CA_PEM "")
 if(TARVO_SERVER_CA_FILE)
     if(NOT EXISTS "${TARVO_SERVER_CA_FILE}")

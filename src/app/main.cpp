@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/MyApp.h"
+#include "platform/CoreDumps.h"
 #include "platform/SingleInstance.h"
 
 #include <BuildSettings.h>
@@ -20,6 +21,10 @@ int answer(const CommandLine &line)
 
 int main(int argc, char *argv[])
 {
+    // Before anything can hold an access code or crash.
+    if constexpr (!BuildSettings::keepCoreDumps)
+        CoreDumps::disable();
+
     const QString version = QString::fromLatin1(BuildSettings::appVersion);
     // The command line is read before anything touches the window system, so --help,
     // --version and a refusal work without a display (a terminal, a package check).
