@@ -83,19 +83,16 @@ bool SettingsFile::prepareForReading() const
     // refuse an existing name and fall back to copying the whole file.
     std::error_code error;
     std::filesystem::rename(nativePath(m_path), nativePath(aside), error);
+    // One arg() call each: a path may itself hold "%1".
     if (!error) {
         ConsoleLine::print(QStringLiteral("Tarvo: the settings file %1 is larger than 1 MiB (%2 bytes): set aside as "
                                           "%3; starting without saved settings")
-                               .arg(m_path)
-                               .arg(size)
-                               .arg(aside));
+                               .arg(m_path, QString::number(size), aside));
         return true;
     }
     ConsoleLine::print(QStringLiteral("Tarvo: the settings file %1 is larger than 1 MiB (%2 bytes) and could not be "
                                       "set aside as %3 (%4): starting without saved settings, the file left unread")
-                           .arg(m_path)
-                           .arg(size)
-                           .arg(aside, QString::fromStdString(error.message())));
+                           .arg(m_path, QString::number(size), aside, QString::fromStdString(error.message())));
     return false;
 }
 
