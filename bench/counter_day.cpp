@@ -92,6 +92,36 @@ long heapInUseKb()
     return long(mallinfo2().uordblks / 1024);
 }
 
+// The bytes in use in glibc's main arena, the one of the interface thread (the app's own
+// objects); the embedded sandbox, on a thread of its own, allocates from another arena.
+long mainArenaInUseKb()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *stream = open_memstream(&text, &size);
+    if (!stream)
+        return -1;
+    malloc_info(0, stream);
+    std::fclose(stream);
+    const QByteArray xml(text, qsizetype(size));
+    std::free(text);
+    const qsizetype start = xml.indexOf("<heap nr=\"0\">");
+    const qsizetype end = xml.indexOf("</heap>", start);
+    if (start < 0 || end < 0)
+        return -1;
+    const QByteArray heap = xml.mid(start, end - start);
+    const auto sizeOf = [&heap](const char *tag) {
+        const qsizetype at = heap.indexOf(tag);
+        if (at < 0)
+            return 0LL;
+        const qsizetype from = heap.indexOf("size=\"", at) + 6;
+        return heap.mid(from, heap.indexOf('"', from) - from).toLongLong();
+    };
+    const long long inUse =
+        sizeOf("<system type=\"current\"") - sizeOf("<total type=\"fast\"") - sizeOf("<total type=\"rest\"");
+    return long(inUse / 1024);
+}
+
 // The panel's redraws, quickly: a burst of them at every turn of a short timer, each moving the
 // panel's clock on by a sixtieth of a second.
 class FastTicks final : public TickSource {
@@ -122,6 +152,7 @@ struct Sample {
     QString kind;
     long rssKb = 0;
     long heapKb = 0;
+    long mainArenaKb = 0;
     int objects = 0; // the window's descendants
     int widgets = 0; // every widget of the application
 };
@@ -184,7 +215,7 @@ private:
 
     void record(const QString &kind)
     {
-        m_samples.push_back({int(m_samples.size()), kind, statusKb("VmRSS:"), heapInUseKb(),
+        m_samples.push_back({int(m_samples.size()), kind, statusKb("VmRSS:"), heapInUseKb(), mainArenaInUseKb(),
                              int(window()->findChildren<QObject *>().size()), int(QApplication::allWidgets().size())});
     }
 
@@ -322,6 +353,7 @@ private:
 struct Growth {
     double kbPerOp = 0;
     double heapKbPerOp = 0;
+    double mainArenaKbPerOp = 0;
     long largestStepKb = 0;
     int largestStepAt = 0;
     int warmOps = 0;
@@ -343,6 +375,7 @@ Growth growthOf(const std::vector<Sample> &samples, const QString &kind)
     g.warmOps = int(at.size()) - WarmUp;
     g.kbPerOp = double(to.rssKb - from.rssKb) / g.warmOps;
     g.heapKbPerOp = double(to.heapKb - from.heapKb) / g.warmOps;
+    g.mainArenaKbPerOp = double(to.mainArenaKb - from.mainArenaKb) / g.warmOps;
     for (size_t k = WarmUp; k < at.size(); ++k) {
         const long step = samples[at[k]].rssKb - samples[at[k] - 1].rssKb;
         if (step > g.largestStepKb) {
@@ -356,20 +389,24 @@ Growth growthOf(const std::vector<Sample> &samples, const QString &kind)
 void printTable(const std::vector<Sample> &samples)
 {
     std::printf(
-        "| operation | kind | RSS (kB) | heap in use (kB) | RSS growth per op over the window (kB) | heap "
-        "growth per op (kB) | objects under the window | widgets |\n|---:|---|---:|---:|---:|---:|---:|---:|\n");
+        "| operation | kind | RSS (kB) | RSS growth per op over the window (kB) | heap in use (kB) | heap growth "
+        "per op (kB) | of it the interface thread's (kB per op) | objects under the window | widgets |\n"
+        "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
     const Sample *previous = nullptr;
+    int ofKind = 0;
     for (const Sample &s : samples) {
+        ofKind = &s != &samples.front() && s.kind == (&s - 1)->kind ? ofKind + 1 : 1;
         const bool kindEnds = &s == &samples.back() || (&s + 1)->kind != s.kind;
-        if (s.operation != 0 && s.operation % SampleEvery != 0 && !kindEnds)
+        // Every 50th, the last of each kind, and the one that ends each kind's warm-up.
+        if (s.operation != 0 && s.operation % SampleEvery != 0 && !kindEnds && ofKind != WarmUp)
             continue;
         if (previous && s.operation > previous->operation) {
             const double ops = s.operation - previous->operation;
-            std::printf("| %d | %s | %ld | %ld | %+.1f | %+.1f | %d | %d |\n", s.operation, qPrintable(s.kind), s.rssKb,
-                        s.heapKb, (s.rssKb - previous->rssKb) / ops, (s.heapKb - previous->heapKb) / ops, s.objects,
-                        s.widgets);
+            std::printf("| %d | %s | %ld | %+.1f | %ld | %+.1f | %+.1f | %d | %d |\n", s.operation, qPrintable(s.kind),
+                        s.rssKb, (s.rssKb - previous->rssKb) / ops, s.heapKb, (s.heapKb - previous->heapKb) / ops,
+                        (s.mainArenaKb - previous->mainArenaKb) / ops, s.objects, s.widgets);
         } else {
-            std::printf("| %d | %s | %ld | %ld | — | — | %d | %d |\n", s.operation, qPrintable(s.kind), s.rssKb,
+            std::printf("| %d | %s | %ld | — | %ld | — | — | %d | %d |\n", s.operation, qPrintable(s.kind), s.rssKb,
                         s.heapKb, s.objects, s.widgets);
         }
         previous = &s;
@@ -485,22 +522,27 @@ int main(int argc, char *argv[])
         }
     const StoreShare store = sandboxShare(charges);
     std::printf("\n%d charges, %d history openings, %d previews in %.1f s\n", charges, openings, previews, seconds);
-    std::printf("KB per charge after %d: %.2f (heap in use %.2f, of which the sandbox's store %.2f: the app's own "
-                "%.2f)\n",
-                WarmUp, c.kbPerOp, c.heapKbPerOp, store.chargeBytes / 1024, c.heapKbPerOp - store.chargeBytes / 1024);
+    std::printf("KB per charge after %d: %.2f of RSS; heap in use %+.2f, the interface thread's %+.2f (the rest is "
+                "the sandbox's and the network threads'); the sandbox's store alone, measured apart: %.2f\n",
+                WarmUp, c.kbPerOp, c.heapKbPerOp, c.mainArenaKbPerOp, store.chargeBytes / 1024);
     std::printf("the sandbox's store, once the history is first asked for: +%.2f kB per charge listed\n",
                 store.historyItemBytes / 1024);
-    std::printf("KB per history opening after %d: %.2f (heap in use %.2f)\n", WarmUp, h.kbPerOp, h.heapKbPerOp);
-    std::printf("KB per print preview after %d: %.2f (heap in use %.2f)\n", WarmUp, p.kbPerOp, p.heapKbPerOp);
+    std::printf("KB per history opening after %d: %.2f of RSS; heap in use %+.2f, the interface thread's %+.2f\n",
+                WarmUp, h.kbPerOp, h.heapKbPerOp, h.mainArenaKbPerOp);
+    std::printf("KB per print preview after %d: %.2f of RSS; heap in use %+.2f, the interface thread's %+.2f\n", WarmUp,
+                p.kbPerOp, p.heapKbPerOp, p.mainArenaKbPerOp);
     std::printf("largest single step once warm: %ld kB (operation %d)\n", largest, largestAt);
     bench::report("counter_charge_kb", c.kbPerOp);
     bench::report("counter_charge_heap_kb", c.heapKbPerOp);
+    bench::report("counter_charge_ui_heap_kb", c.mainArenaKbPerOp);
     bench::report("counter_sandbox_charge_kb", store.chargeBytes / 1024);
     bench::report("counter_sandbox_item_kb", store.historyItemBytes / 1024);
     bench::report("counter_history_kb", h.kbPerOp);
     bench::report("counter_history_heap_kb", h.heapKbPerOp);
+    bench::report("counter_history_ui_heap_kb", h.mainArenaKbPerOp);
     bench::report("counter_preview_kb", p.kbPerOp);
     bench::report("counter_preview_heap_kb", p.heapKbPerOp);
+    bench::report("counter_preview_ui_heap_kb", p.mainArenaKbPerOp);
     bench::report("counter_largest_step_kb", double(largest));
     std::fflush(stdout);
     // The window and the sandbox go with the process, as at the end of a day.
