@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -97,6 +98,16 @@ private:
                                                             67, 83, 99, 115, 131, 163, 195, 227, 258};
     static constexpr std::array<uint8_t, 29> LengthBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    // The length code (less 257) of every copy length from 3 to 258.
+    static constexpr std::array<uint8_t, 259> LengthCode = [] {
+        std::array<uint8_t, 259> codes{};
+        for (int length = 3, code = 0; length <= 258; ++length) {
+            while (code + 1 < 29 && LengthBase[std::size_t(code + 1)] <= length)
+                ++code;
+            codes[std::size_t(length)] = uint8_t(code);
+        }
+        return codes;
+    }();
     static constexpr std::array<uint16_t, 30> DistBase = {
         1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
         193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
@@ -116,6 +127,22 @@ public:
     static std::optional<QByteArray> compress(const QByteArray &rows, int lineBytes, int scale, const Groups &groups);
 
 private:
+    // Huffman codes of a block, the block's header (after its first three bits) and each
+    // group's codes joined.
+    struct Codes {
+        std::vector<uint8_t> litLengths, distLengths;
+        std::vector<uint16_t> litCodes, distCodes;
+        std::vector<std::pair<uint32_t, int>> header;
+        std::vector<uint64_t> groupCode;
+        std::vector<uint8_t> groupLength;
+    };
+    static std::optional<Codes> makeCodes(const std::vector<uint32_t> &litCounts,
+                                          const std::vector<uint32_t> &distCounts, const Groups &groups);
+    // Codes for the symbols of this picture, each count at least floor.
+    static std::optional<Codes> countedCodes(const QByteArray &rows, int lineBytes, int scale, const Groups &groups,
+                                             uint32_t floor);
+    static const std::optional<Codes> &sharedCodes(int lineBytes, int scale, const Groups &groups);
+
     // Calls literal(byte), group(index) and match(lengthCode, lengthExtra, distCode, distExtra)
     // for the whole picture, in order; the same walk counts the symbols and then writes them.
     template <typename Literal, typename Group, typename Match>
@@ -126,17 +153,18 @@ private:
 
 template <typename Match> void LineDeflater::copy(int length, int distance, Match &match)
 {
-    int d = 0;
-    while (d + 1 < int(DistBase.size()) && DistBase[std::size_t(d + 1)] <= distance)
-        ++d;
+    // Distance code: two per power of two beyond 4, told apart by the next bit down.
+    int d = distance - 1;
+    if (d >= 4) {
+        const int top = 31 - __builtin_clz(unsigned(d));
+        d = 2 * top + ((d >> (top - 1)) & 1);
+    }
     const int distExtra = distance - DistBase[std::size_t(d)];
     while (length > 0) {
         int part = std::min(length, 258);
         if (length - part > 0 && length - part < 3)
             part = length - 3; // leave a remainder a copy can still take
-        int l = 0;
-        while (l + 1 < int(LengthBase.size()) && LengthBase[std::size_t(l + 1)] <= part)
-            ++l;
+        const int l = LengthCode[std::size_t(part)];
         match(l, part - LengthBase[std::size_t(l)], d, distExtra);
         length -= part;
     }
@@ -294,43 +322,10 @@ private:
     int m_count = 0;
 };
 
-std::optional<QByteArray> LineDeflater::compress(const QByteArray &rows, int lineBytes, int scale, const Groups &groups)
+std::optional<LineDeflater::Codes> LineDeflater::makeCodes(const std::vector<uint32_t> &litCounts,
+                                                           const std::vector<uint32_t> &distCounts,
+                                                           const Groups &groups)
 {
-    const int moduleRows = int(rows.size() / lineBytes);
-    if (qint64(lineBytes) * scale > 32768 || lineBytes < 5)
-        return std::nullopt;
-    // Adler-32 of the uncompressed data: the repeated lines' share is combined, not summed.
-    QByteArray upLines(qsizetype(lineBytes) * (scale - 1), '\0');
-    for (int i = 0; i < scale - 1; ++i)
-        upLines[qsizetype(i) * lineBytes] = 2;
-    const uLong upAdler =
-        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(upLines.constData()), uInt(upLines.size()));
-    uLong adler = adler32(0, nullptr, 0);
-    for (int r = 0; r < moduleRows; ++r) {
-        adler = adler32(adler, reinterpret_cast<const Bytef *>(rows.constData() + qsizetype(r) * lineBytes),
-                        uInt(lineBytes));
-        if (scale > 1)
-            adler = adler32_combine(adler, upAdler, z_off_t(upLines.size()));
-    }
-
-    std::vector<uint32_t> litCounts(286, 0);
-    std::vector<uint32_t> distCounts(30, 0);
-    std::size_t symbols = 0;
-    std::vector<uint32_t> groupCounts(groups.table.size() / std::size_t(std::max(1, groups.bytes)), 0);
-    walk(
-        rows, lineBytes, scale, groups, [&](uchar byte) { ++litCounts[byte]; },
-        [&](uint8_t index) { ++groupCounts[index]; },
-        [&](int lengthCode, int, int distCode, int) {
-            ++litCounts[std::size_t(257 + lengthCode)];
-            ++distCounts[std::size_t(distCode)];
-        });
-    for (std::size_t g = 0; g < groupCounts.size(); ++g) {
-        for (int b = 0; b < groups.bytes; ++b)
-            litCounts[groups.table[g * std::size_t(groups.bytes) + std::size_t(b)]] += groupCounts[g];
-    }
-    for (uint32_t c : litCounts)
-        symbols += c;
-    litCounts[256] = 1; // the end of the block
     const auto litLengths = huffmanLengths(litCounts, 15);
     const auto distLengths = huffmanLengths(distCounts, 15);
     if (!litLengths || !distLengths)
@@ -376,50 +371,143 @@ std::optional<QByteArray> LineDeflater::compress(const QByteArray &rows, int lin
     while (hclen > 4 && (*lengthLengths)[Order[std::size_t(hclen - 1)]] == 0)
         --hclen;
 
-    const std::vector<uint16_t> litCodes = canonicalCodes(*litLengths);
-    const std::vector<uint16_t> distCodes = canonicalCodes(*distLengths);
     const std::vector<uint16_t> lengthCodes = canonicalCodes(*lengthLengths);
 
-    // At most 48 bits a symbol with its extra bits and distance, 7 + 7 bits a code length.
-    QByteArray out(qsizetype(symbols) * 6 + qsizetype(lengthTokens.size()) * 2 + 64, Qt::Uninitialized);
+    Codes codes;
+    codes.litLengths = *litLengths;
+    codes.distLengths = *distLengths;
+    codes.litCodes = canonicalCodes(*litLengths);
+    codes.distCodes = canonicalCodes(*distLengths);
+    auto put = [&codes](uint32_t value, int count) { codes.header.push_back({value, count}); };
+    put(1, 1); // the last block
+    put(2, 2); // dynamic Huffman codes
+    put(uint32_t(hlit - 257), 5);
+    put(uint32_t(hdist - 1), 5);
+    put(uint32_t(hclen - 4), 4);
+    for (int i = 0; i < hclen; ++i)
+        put((*lengthLengths)[Order[std::size_t(i)]], 3);
+    for (const LengthToken &t : lengthTokens) {
+        put(lengthCodes[t.symbol], (*lengthLengths)[t.symbol]);
+        if (t.symbol == 17)
+            put(t.extra, 3);
+        else if (t.symbol == 18)
+            put(t.extra, 7);
+    }
+    // Each group's codes, joined in the order they are sent.
+    codes.groupCode.assign(groups.table.size() / std::size_t(std::max(1, groups.bytes)), 0);
+    codes.groupLength.assign(codes.groupCode.size(), 0);
+    for (std::size_t g = 0; g < codes.groupCode.size(); ++g) {
+        for (int b = 0; b < groups.bytes; ++b) {
+            const uint8_t byte = groups.table[g * std::size_t(groups.bytes) + std::size_t(b)];
+            codes.groupCode[g] |= uint64_t(codes.litCodes[byte]) << codes.groupLength[g];
+            codes.groupLength[g] += codes.litLengths[byte];
+        }
+    }
+    return codes;
+}
+
+std::optional<LineDeflater::Codes> LineDeflater::countedCodes(const QByteArray &rows, int lineBytes, int scale,
+                                                              const Groups &groups, uint32_t floor)
+{
+    std::vector<uint32_t> litCounts(286, floor);
+    std::vector<uint32_t> distCounts(30, floor);
+    std::vector<uint32_t> groupCounts(groups.table.size() / std::size_t(std::max(1, groups.bytes)), 0);
+    walk(
+        rows, lineBytes, scale, groups, [&](uchar byte) { ++litCounts[byte]; },
+        [&](uint8_t index) { ++groupCounts[index]; },
+        [&](int lengthCode, int, int distCode, int) {
+            ++litCounts[std::size_t(257 + lengthCode)];
+            ++distCounts[std::size_t(distCode)];
+        });
+    for (std::size_t g = 0; g < groupCounts.size(); ++g) {
+        for (int b = 0; b < groups.bytes; ++b)
+            litCounts[groups.table[g * std::size_t(groups.bytes) + std::size_t(b)]] += groupCounts[g];
+    }
+    litCounts[256] = std::max<uint32_t>(litCounts[256], 1); // the end of the block
+    return makeCodes(litCounts, distCounts, groups);
+}
+
+const std::optional<LineDeflater::Codes> &LineDeflater::sharedCodes(int lineBytes, int scale, const Groups &groups)
+{
+    // Made once per picture geometry (on each thread), from a stand-in picture of evenly
+    // mixed modules, which is what a QR code's data looks like; every symbol keeps a code, so
+    // any picture of that geometry can be written with them.
+    thread_local std::map<std::array<int, 3>, std::optional<Codes>> made;
+    const std::array<int, 3> key = {lineBytes, scale, groups.modules};
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+    const int moduleRows = (lineBytes - 1) * 8 / scale; // square: as many module rows as columns
+    QByteArray rows(qsizetype(moduleRows) * lineBytes, char(0xFF));
+    std::vector<uint8_t> index(std::size_t(moduleRows) * std::size_t(std::max(1, groups.perLine)), 0);
+    uint32_t random = 12345;
+    for (int r = 0; r < moduleRows; ++r) {
+        char *line = rows.data() + qsizetype(r) * lineBytes;
+        line[0] = 0;
+        if (r < QuietZone || r >= moduleRows - QuietZone || groups.modules == 0)
+            continue;
+        for (int k = 0; k < groups.perLine; ++k) {
+            random = random * 1103515245u + 12345u;
+            const uint8_t g = uint8_t((random >> 16) & ((1u << groups.modules) - 1));
+            index[std::size_t(r * groups.perLine + k)] = g;
+            std::memcpy(line + 1 + k * groups.bytes, &groups.table[std::size_t(g) * std::size_t(groups.bytes)],
+                        size_t(groups.bytes));
+        }
+    }
+    Groups standIn = groups;
+    standIn.index = index.data();
+    return made.emplace(key, countedCodes(rows, lineBytes, scale, standIn, 1)).first->second;
+}
+
+std::optional<QByteArray> LineDeflater::compress(const QByteArray &rows, int lineBytes, int scale, const Groups &groups)
+{
+    const int moduleRows = int(rows.size() / lineBytes);
+    if (qint64(lineBytes) * scale > 32768 || lineBytes < 5)
+        return std::nullopt;
+    // Adler-32 of the uncompressed data: the repeated lines' share is combined, not summed.
+    QByteArray upLines(qsizetype(lineBytes) * (scale - 1), '\0');
+    for (int i = 0; i < scale - 1; ++i)
+        upLines[qsizetype(i) * lineBytes] = 2;
+    const uLong upAdler =
+        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(upLines.constData()), uInt(upLines.size()));
+    uLong adler = adler32(0, nullptr, 0);
+    for (int r = 0; r < moduleRows; ++r) {
+        adler = adler32(adler, reinterpret_cast<const Bytef *>(rows.constData() + qsizetype(r) * lineBytes),
+                        uInt(lineBytes));
+        if (scale > 1)
+            adler = adler32_combine(adler, upAdler, z_off_t(upLines.size()));
+    }
+
+    std::optional<Codes> own;
+    const Codes *codes = nullptr;
+    if (const std::optional<Codes> &shared = sharedCodes(lineBytes, scale, groups)) {
+        codes = &*shared;
+    } else {
+        own = countedCodes(rows, lineBytes, scale, groups, 0);
+        if (!own)
+            return std::nullopt;
+        codes = &*own;
+    }
+
+    // At most 48 bits a symbol with its extra bits and distance; a copy of 258 bytes at least
+    // for every repeated line's bytes beyond the first line of a module row.
+    const qsizetype symbols = qsizetype(moduleRows) * (lineBytes + 8 + qsizetype(lineBytes) * scale / 258);
+    QByteArray out(symbols * 6 + qsizetype(codes->header.size()) * 2 + 64, Qt::Uninitialized);
     out[0] = 0x78; // deflate, 32 KiB window; with 0x01 a multiple of 31 as the header requires
     out[1] = 0x01;
     BitSink bits(out.data() + 2);
-    bits.put(1, 1); // the last block
-    bits.put(2, 2); // dynamic Huffman codes
-    bits.put(uint32_t(hlit - 257), 5);
-    bits.put(uint32_t(hdist - 1), 5);
-    bits.put(uint32_t(hclen - 4), 4);
-    for (int i = 0; i < hclen; ++i)
-        bits.put((*lengthLengths)[Order[std::size_t(i)]], 3);
-    for (const LengthToken &t : lengthTokens) {
-        bits.put(lengthCodes[t.symbol], (*lengthLengths)[t.symbol]);
-        if (t.symbol == 17)
-            bits.put(t.extra, 3);
-        else if (t.symbol == 18)
-            bits.put(t.extra, 7);
-    }
-    // Each group's codes, joined in the order they are sent.
-    std::vector<uint64_t> groupCode(groupCounts.size(), 0);
-    std::vector<uint8_t> groupLength(groupCounts.size(), 0);
-    for (std::size_t g = 0; g < groupCounts.size(); ++g) {
-        for (int b = 0; b < groups.bytes; ++b) {
-            const uint8_t byte = groups.table[g * std::size_t(groups.bytes) + std::size_t(b)];
-            groupCode[g] |= uint64_t(litCodes[byte]) << groupLength[g];
-            groupLength[g] += (*litLengths)[byte];
-        }
-    }
+    for (const auto &[value, count] : codes->header)
+        bits.put(value, count);
     walk(
-        rows, lineBytes, scale, groups, [&](uchar byte) { bits.put(litCodes[byte], (*litLengths)[byte]); },
-        [&](uint8_t index) { bits.put(groupCode[index], groupLength[index]); },
+        rows, lineBytes, scale, groups, [&](uchar byte) { bits.put(codes->litCodes[byte], codes->litLengths[byte]); },
+        [&](uint8_t index) { bits.put(codes->groupCode[index], codes->groupLength[index]); },
         [&](int lengthCode, int lengthExtra, int distCode, int distExtra) {
             const std::size_t symbol = std::size_t(257 + lengthCode);
-            bits.put(litCodes[symbol], (*litLengths)[symbol]);
+            bits.put(codes->litCodes[symbol], codes->litLengths[symbol]);
             bits.put(uint32_t(lengthExtra), LengthBits[std::size_t(lengthCode)]);
-            bits.put(distCodes[std::size_t(distCode)], (*distLengths)[std::size_t(distCode)]);
+            bits.put(codes->distCodes[std::size_t(distCode)], codes->distLengths[std::size_t(distCode)]);
             bits.put(uint32_t(distExtra), DistBits[std::size_t(distCode)]);
         });
-    bits.put(litCodes[256], (*litLengths)[256]);
+    bits.put(codes->litCodes[256], codes->litLengths[256]);
     out.truncate(bits.flush() - out.constData());
     appendBigEndian(out, quint32(adler));
     return out;
