@@ -177,6 +177,21 @@ private Q_SLOTS:
             "00020101021226410014br.gov.bcb.pix0119pix@cafeepao.com.br52040000530398654040.01"
             "5802BR5910Cafe & Pao6014Belo Horizonte62100506TARVO163041177");
         QTest::newRow("UTF-8 text") << QStringLiteral("café & pão+1=2").toUtf8();
+        // Sizes across the versions: one error correction block, several, blocks of two
+        // lengths, the version information (7 and up), rows wider than one and two 64-bit words.
+        auto filler = [](int length) {
+            QByteArray text;
+            for (int i = 0; i < length; ++i)
+                text += char('!' + (i * 37 + i / 7) % 94);
+            return text;
+        };
+        QTest::newRow("one character") << QByteArray("7");
+        QTest::newRow("version 5") << filler(100);
+        QTest::newRow("version 9, two blocks") << filler(220);
+        QTest::newRow("version 11, wider than a word") << filler(300);
+        QTest::newRow("version 22") << filler(1000);
+        QTest::newRow("version 33, wider than two words") << filler(2000);
+        QTest::newRow("version 40") << filler(2900);
     }
     void qrPictureDecodesToTheSameCode()
     {
