@@ -27,17 +27,13 @@ public:
     int mask() const { return m_mask; }
     bool isDark(int x, int y) const { return (m_rows.at(y * m_words + (x + Pad) / 64) >> ((x + Pad) % 64)) & 1u; }
 
-    // count (at most 32) modules of row y from x = from - Pad on: bit j is the module at
-    // from - Pad + j, 1 = dark. The Pad modules beyond each side read as light.
+    // count modules of row y from x = from - Pad on: bit j is the module at from - Pad + j,
+    // 1 = dark. The Pad modules beyond each side read as light. count divides 64 and from is a
+    // multiple of it, so the modules never straddle two words.
     uint32_t rowBits(int y, int from, int count) const
     {
-        const uint64_t *row = m_rows.constData() + qsizetype(y) * m_words;
-        const int word = from / 64;
-        const int shift = from % 64;
-        uint64_t bits = row[word] >> shift;
-        if (shift + count > 64 && word + 1 < m_words)
-            bits |= row[word + 1] << (64 - shift);
-        return uint32_t(bits & ((uint64_t(1) << count) - 1));
+        const uint64_t word = m_rows.at(qsizetype(y) * m_words + from / 64);
+        return uint32_t((word >> (from % 64)) & ((uint64_t(1) << count) - 1));
     }
 
     // Left and right of each row, and above and below each column, four light modules that

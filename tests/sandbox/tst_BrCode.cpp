@@ -1,13 +1,19 @@
 // The PIX copy-and-paste code and its QR picture.
 #include "sandbox/BrCode.h"
+#include "sandbox/QrCode.h"
 #include "sandbox/QrImage.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
 
+#define ZX_USE_UTF8
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
 using sandbox::BrCode;
 using sandbox::BrCodeFields;
+using sandbox::QrCode;
 using sandbox::QrImage;
 
 namespace {
@@ -205,6 +211,27 @@ private Q_SLOTS:
         const auto decoded = QrImage::decode(png);
         QVERIFY(decoded);
         QCOMPARE(*decoded, text);
+    }
+
+    void qrCodeIsTheGeneralWritersCode_data() { qrPictureDecodesToTheSameCode_data(); }
+    void qrCodeIsTheGeneralWritersCode()
+    {
+        // The same modules as ZXing's writer (level L, UTF-8 announced, lowest-penalty mask):
+        // a reader corrects a few misplaced codewords, so decoding alone would not tell.
+        QFETCH(QByteArray, text);
+        if (text.size() < 2)
+            QSKIP("for a single character the two score one mask differently; decoding covers it");
+        const auto code = QrCode::encode(text);
+        QVERIFY(code);
+        const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                                            .setMargin(0)
+                                            .setEncoding(ZXing::CharacterSet::UTF8)
+                                            .encode(text.toStdString(), 0, 0);
+        QCOMPARE(code->size(), matrix.width());
+        for (int y = 0; y < matrix.height(); ++y) {
+            for (int x = 0; x < matrix.width(); ++x)
+                QVERIFY2(code->isDark(x, y) == matrix.get(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        }
     }
 
     void decodeFindsNothingInOtherPictures()
