@@ -478,6 +478,11 @@ public:
     explicit BitWriter(std::size_t bytes) { m_bytes.reserve(bytes + 8); }
     void put(uint32_t value, int count) // count: at most 32
     {
+        if (m_pending == 0 && count == 8) { // the text's bytes, after a header of whole bytes
+            m_bytes.push_back(uint8_t(value));
+            m_bits += 8;
+            return;
+        }
         m_buffer = (m_buffer << count) | (value & ((uint64_t(1) << count) - 1));
         m_pending += count;
         m_bits += std::size_t(count);

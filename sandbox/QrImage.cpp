@@ -491,10 +491,11 @@ std::optional<QByteArray> LineDeflater::compress(const QByteArray &rows, int lin
     // At most 48 bits a symbol with its extra bits and distance; a copy of 258 bytes at least
     // for every repeated line's bytes beyond the first line of a module row.
     const qsizetype symbols = qsizetype(moduleRows) * (lineBytes + 8 + qsizetype(lineBytes) * scale / 258);
-    QByteArray out(symbols * 6 + qsizetype(codes->header.size()) * 2 + 64, Qt::Uninitialized);
-    out[0] = 0x78; // deflate, 32 KiB window; with 0x01 a multiple of 31 as the header requires
-    out[1] = 0x01;
-    BitSink bits(out.data() + 2);
+    thread_local std::vector<char> scratch; // kept between pictures: it is far larger than what is used
+    scratch.resize(std::size_t(symbols * 6 + qsizetype(codes->header.size()) * 2 + 64));
+    scratch[0] = 0x78; // deflate, 32 KiB window; with 0x01 a multiple of 31 as the header requires
+    scratch[1] = 0x01;
+    BitSink bits(scratch.data() + 2);
     for (const auto &[value, count] : codes->header)
         bits.put(value, count);
     walk(
@@ -508,7 +509,7 @@ std::optional<QByteArray> LineDeflater::compress(const QByteArray &rows, int lin
             bits.put(uint32_t(distExtra), DistBits[std::size_t(distCode)]);
         });
     bits.put(codes->litCodes[256], codes->litLengths[256]);
-    out.truncate(bits.flush() - out.constData());
+    QByteArray out(scratch.data(), bits.flush() - scratch.data());
     appendBigEndian(out, quint32(adler));
     return out;
 }

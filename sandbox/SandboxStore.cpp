@@ -251,8 +251,9 @@ QByteArray SandboxStore::itemText(const PointOfSale &pointOfSale, const QUrl &ba
         item += QByteArray::number(seed.centavos / 100);
     else
         item += QByteArray::number(price.toDouble(), 'g', QLocale::FloatingPointShortest);
-    item += ",\"qr_code_base64\":";
-    appendJsonString(item, qr);
+    item += ",\"qr_code_base64\":\"";
+    item += qr; // base64: nothing to escape
+    item += '"';
     if (seed.referenceOnly) {
         item += ",\"transaction_reference\":";
         appendJsonString(item, QByteArray::number(id));
