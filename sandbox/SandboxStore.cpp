@@ -225,18 +225,71 @@ const QByteArray &SandboxStore::transactionJsonLocked(Charge &charge, const QDat
     return charge.itemJson;
 }
 
+namespace {
+
+QByteArray txidOf(qint64 id)
+{
+    return "TARVO" + QByteArray::number(id).rightJustified(12, '0');
+}
+
+QByteArray tlvOf(const char *field, const QByteArray &value)
+{
+    return field + QByteArray::number(value.size()).rightJustified(2, '0') + value;
+}
+
+} // namespace
+
+SandboxStore::Shared SandboxStore::sharedParts(const PointOfSale &pointOfSale, const QUrl &baseUrl)
+{
+    Shared shared;
+    // The BR Code of a sample charge, cut around its amount (54) and its additional data (62).
+    const QByteArray sample = brCodeOf(pointOfSale, 1, 100);
+    qsizetype at = 0, amountAt = -1, amountEnd = -1, txidAt = -1, txidEnd = -1;
+    while (at + 4 <= sample.size()) {
+        const QByteArray field = sample.mid(at, 2);
+        const qsizetype end = at + 4 + sample.mid(at + 2, 2).toInt();
+        if (field == "54") {
+            amountAt = at;
+            amountEnd = end;
+        } else if (field == "62") {
+            txidAt = at;
+            txidEnd = end;
+        }
+        at = end;
+    }
+    if (amountAt >= 0 && txidAt > amountEnd && sample.mid(txidEnd, 4) == "6304") {
+        shared.brCodeBeforeAmount = sample.left(amountAt);
+        shared.brCodeBeforeTxid = sample.mid(amountEnd, txidAt - amountEnd);
+    }
+    const QString zero = linkOf(baseUrl, 0);
+    if (zero.endsWith(QLatin1Char('0')))
+        shared.linkPrefix = zero.chopped(1).toUtf8();
+    // Used only where it gives what the general way gives.
+    const qint64 probeId = 987654;
+    const qint64 probeCentavos = 12345;
+    if (!shared.brCodeBeforeAmount.isEmpty() &&
+        qrBase64(pointOfSale, probeId, probeCentavos, &shared) != qrBase64(pointOfSale, probeId, probeCentavos))
+        shared.brCodeBeforeAmount.clear();
+    if (shared.linkPrefix + QByteArray::number(probeId) != linkOf(baseUrl, probeId).toUtf8())
+        shared.linkPrefix.clear();
+    return shared;
+}
+
 QByteArray SandboxStore::itemText(const PointOfSale &pointOfSale, const QUrl &baseUrl, qint64 id,
-                                  const ChargeSeed &seed)
+                                  const ChargeSeed &seed, const Shared *shared)
 {
     // The keys in QJsonObject's (sorted) order, values written as QJsonDocument writes them;
     // pointOfSaleJson() is the reference this must equal.
-    const QByteArray qr = qrBase64(pointOfSale, id, seed.centavos);
+    const QByteArray qr = qrBase64(pointOfSale, id, seed.centavos, shared);
     QByteArray item;
     item.reserve(qr.size() + 200);
     item += "{\"created_at\":";
     appendJsonString(item, dateText(seed.createdAt, seed.dateForm).toLatin1());
     item += ",\"link_payment\":";
-    appendJsonString(item, linkOf(baseUrl, id).toUtf8());
+    if (shared && !shared->linkPrefix.isEmpty())
+        appendJsonString(item, shared->linkPrefix + QByteArray::number(id));
+    else
+        appendJsonString(item, linkOf(baseUrl, id).toUtf8());
     if (!seed.referenceOnly) {
         item += ",\"payment_id\":";
         item += QByteArray::number(id);
@@ -262,8 +315,19 @@ QByteArray SandboxStore::itemText(const PointOfSale &pointOfSale, const QUrl &ba
     return item;
 }
 
-QByteArray SandboxStore::qrBase64(const PointOfSale &pointOfSale, qint64 id, qint64 centavos)
+QByteArray SandboxStore::qrBase64(const PointOfSale &pointOfSale, qint64 id, qint64 centavos, const Shared *shared)
 {
+    if (shared && !shared->brCodeBeforeAmount.isEmpty() && centavos > 0) {
+        const QByteArray amount =
+            QByteArray::number(centavos / 100) + '.' + QByteArray::number(centavos % 100).rightJustified(2, '0');
+        const QByteArray txid = txidOf(id);
+        if (amount.size() <= 13 && txid.size() <= BrCode::MaxTxid) {
+            QByteArray code = shared->brCodeBeforeAmount + tlvOf("54", amount) + shared->brCodeBeforeTxid +
+                              tlvOf("62", tlvOf("05", txid)) + "6304";
+            code += BrCode::crcText(code);
+            return QrImage::png(code).toBase64();
+        }
+    }
     return QrImage::png(brCodeOf(pointOfSale, id, centavos)).toBase64();
 }
 
@@ -405,8 +469,12 @@ void SandboxStore::prepareItems(const QString &accessCode)
             point.city = BrCode::plainAscii(point.city, BrCode::MaxMerchantCity);
         }
         const QUrl ownBase = baseUrl;
+        std::vector<Shared> shared;
+        for (const PointOfSale &point : std::as_const(ownPoints))
+            shared.push_back(sharedParts(point, ownBase));
         for (std::size_t i = from; i < to && !m_stopping; ++i)
-            items[i] = itemText(ownPoints.at(jobs[i].pointOfSale), ownBase, jobs[i].id, jobs[i].seed);
+            items[i] = itemText(ownPoints.at(jobs[i].pointOfSale), ownBase, jobs[i].id, jobs[i].seed,
+                                &shared[std::size_t(jobs[i].pointOfSale)]);
     };
     if (threads <= 1) {
         work(0, jobs.size());

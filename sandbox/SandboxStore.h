@@ -133,8 +133,17 @@ private:
 
     // The item's text for a charge in the given status, without the store: workers write
     // items in parallel from copies.
-    static QByteArray itemText(const PointOfSale &pointOfSale, const QUrl &baseUrl, qint64 id, const ChargeSeed &seed);
-    static QByteArray qrBase64(const PointOfSale &pointOfSale, qint64 id, qint64 centavos);
+    // What every item of one point of sale shares, worked out once for a batch: the BR Code
+    // around its amount and txid, and the link without the charge number. Empty parts: not
+    // known, made the general way.
+    struct Shared {
+        QByteArray brCodeBeforeAmount, brCodeBeforeTxid, linkPrefix;
+    };
+    static Shared sharedParts(const PointOfSale &pointOfSale, const QUrl &baseUrl);
+    static QByteArray itemText(const PointOfSale &pointOfSale, const QUrl &baseUrl, qint64 id, const ChargeSeed &seed,
+                               const Shared *shared = nullptr);
+    static QByteArray qrBase64(const PointOfSale &pointOfSale, qint64 id, qint64 centavos,
+                               const Shared *shared = nullptr);
     static QString linkOf(const QUrl &baseUrl, qint64 id);
     static QByteArray brCodeOf(const PointOfSale &pointOfSale, qint64 id, qint64 centavos);
     std::optional<int> pointOfSaleIndexLocked(const QString &accessCode) const;
