@@ -472,6 +472,19 @@ template <int W> MaskChooser maskChooser()
 }
 #endif
 
+// A 64 × 64 bit matrix transposed in place: bit j of word i becomes bit i of word j.
+void transpose(std::array<uint64_t, 64> &a)
+{
+    uint64_t mask = 0x00000000FFFFFFFFull;
+    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j) {
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+            const uint64_t t = ((a[std::size_t(k)] >> j) ^ a[std::size_t(k | j)]) & mask;
+            a[std::size_t(k)] ^= t << j;
+            a[std::size_t(k | j)] ^= t;
+        }
+    }
+}
+
 // Bits most significant first, as the QR data stream is read.
 class BitWriter {
 public:
@@ -580,10 +593,21 @@ std::optional<QrCode> QrCode::encode(QByteArrayView text)
     std::vector<uint64_t> dataRows(std::size_t(lay.size * lay.words), 0);
     std::vector<uint64_t> dataCols(dataRows.size(), 0);
     const std::size_t dataBits = std::min(lay.dataX.size(), codewords.size() * 8);
-    for (std::size_t i = 0; i < dataBits; ++i) {
-        const uint64_t bit = (codewords[i >> 3] >> (7 - (i & 7))) & 1;
-        dataRows[lay.rowWord[i]] |= bit << lay.rowShift[i];
-        dataCols[lay.colWord[i]] |= bit << lay.colShift[i];
+    if (lay.words == 1) {
+        // Rows, then columns as their transpose: setting each bit in both made a chain of
+        // writes to the same column words that took longer than the rest of the encoding.
+        for (std::size_t i = 0; i < dataBits; ++i)
+            dataRows[lay.rowWord[i]] |= uint64_t((codewords[i >> 3] >> (7 - (i & 7))) & 1) << lay.rowShift[i];
+        std::array<uint64_t, 64> square{};
+        std::copy(dataRows.begin(), dataRows.end(), square.begin() + Pad);
+        transpose(square);
+        std::copy(square.begin() + Pad, square.begin() + Pad + lay.size, dataCols.begin());
+    } else {
+        for (std::size_t i = 0; i < dataBits; ++i) {
+            const uint64_t bit = (codewords[i >> 3] >> (7 - (i & 7))) & 1;
+            dataRows[lay.rowWord[i]] |= bit << lay.rowShift[i];
+            dataCols[lay.colWord[i]] |= bit << lay.colShift[i];
+        }
     }
 
     QrCode code;
