@@ -526,8 +526,7 @@ private:
 
 std::optional<QrCode> QrCode::encode(QByteArrayView text)
 {
-    const bool utf8 = true;
-    const std::size_t headerBits = (utf8 ? 12 : 0) + 4;
+    const std::size_t headerBits = 12 + 4; // ECI and byte mode
     int version = MinVersion;
     for (; version <= MaxVersion; ++version) {
         const std::size_t countBits = version <= 9 ? 8 : 16;
@@ -541,10 +540,8 @@ std::optional<QrCode> QrCode::encode(QByteArrayView text)
     const int capacity = dataCodewords(version);
 
     BitWriter bits(static_cast<std::size_t>(capacity));
-    if (utf8) {
-        bits.put(0b0111, 4); // ECI
-        bits.put(26, 8);     // UTF-8
-    }
+    bits.put(0b0111, 4); // ECI
+    bits.put(26, 8);     // UTF-8
     bits.put(0b0100, 4); // byte mode
     bits.put(uint32_t(text.size()), version <= 9 ? 8 : 16);
     for (char c : text)

@@ -11,8 +11,8 @@ namespace sandbox {
 
 // The module matrix of a QR code (model 2) holding a text in byte mode at error correction
 // level L, in the smallest version that fits, with the data mask of the lowest penalty, as a
-// QR code writer is required to choose it. A text with bytes outside ASCII is announced as
-// UTF-8 (ECI 26).
+// QR code writer is required to choose it. The text is announced as UTF-8 (ECI 26), as the
+// sandbox's pictures always were, so a reader hands back the bytes as given.
 //
 // Written for speed: a large sandbox history draws one per charge, and a general-purpose
 // writer spent about a millisecond on each, mostly scoring the eight masks module by module.

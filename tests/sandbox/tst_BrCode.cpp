@@ -213,6 +213,26 @@ private Q_SLOTS:
         QCOMPARE(*decoded, text);
     }
 
+    void qrPictureAtAnyModuleSize_data()
+    {
+        QTest::addColumn<int>("moduleSize");
+        // Modules that fill bytes in groups of 8, 4 and 2 modules, none, and pictures too wide
+        // for the PNG data's own copies (a general compressor writes those).
+        for (int size : {1, 2, 3, 4, 5, 6, 120})
+            QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
+    }
+    void qrPictureAtAnyModuleSize()
+    {
+        QFETCH(int, moduleSize);
+        const QByteArray text = "00020101021226410014br.gov.bcb.pix0119pix@cafeepao.com.br";
+        const QByteArray png = QrImage::png(text, moduleSize);
+        QImage image;
+        QVERIFY(image.loadFromData(png, "PNG"));
+        QCOMPARE(image.width(), (QrCode::encode(text)->size() + 8) * moduleSize);
+        QCOMPARE(image.height(), image.width());
+        QCOMPARE(QrImage::decode(png), std::optional<QByteArray>(text));
+    }
+
     void qrCodeIsTheGeneralWritersCode_data() { qrPictureDecodesToTheSameCode_data(); }
     void qrCodeIsTheGeneralWritersCode()
     {
