@@ -96,7 +96,7 @@ public:
     // of charges is then answered without building and writing them all anew.
     std::optional<QByteArray> pointOfSaleJsonText(const QString &accessCode, const QDateTime &now);
     // The same text in pieces, in order: the items themselves, shared, not copied into one
-    // body (a generated history of 300,000 charges is about 400 MB).
+    // body (a generated history of 300,000 charges is about 490 MB).
     std::optional<QList<QByteArray>> pointOfSaleJsonParts(const QString &accessCode, const QDateTime &now);
     CreateResult createCharge(const QString &accessCode, qint64 centavos, const QDateTime &now);
     // The charge's "payment_id", "qr_code_base64" and "link_payment" (the creation answer).
@@ -131,8 +131,6 @@ private:
     };
     static constexpr qint64 FirstId = 1001;
 
-    // The item's text for a charge in the given status, without the store: workers write
-    // items in parallel from copies.
     // What every item of one point of sale shares, worked out once for a batch: the BR Code
     // around its amount and txid, and the link without the charge number. Empty parts: not
     // known, made the general way.
@@ -140,6 +138,8 @@ private:
         QByteArray brCodeBeforeAmount, brCodeBeforeTxid, linkPrefix;
     };
     static Shared sharedParts(const PointOfSale &pointOfSale, const QUrl &baseUrl);
+    // The item's text for a charge in the given status, without the store: workers write
+    // items in parallel from copies.
     static QByteArray itemText(const PointOfSale &pointOfSale, const QUrl &baseUrl, qint64 id, const ChargeSeed &seed,
                                const Shared *shared = nullptr);
     static QByteArray qrBase64(const PointOfSale &pointOfSale, qint64 id, qint64 centavos,
