@@ -124,7 +124,9 @@ public:
         const uint8_t *index = nullptr; // perLine entries a module row: which group (bit j: module j dark)
         std::vector<uint8_t> table;     // bytes of each group, 1 << modules entries
     };
-    static std::optional<QByteArray> compress(const QByteArray &rows, int lineBytes, int scale, const Groups &groups);
+    // modules: of a line, quiet zone included.
+    static std::optional<QByteArray> compress(const QByteArray &rows, int lineBytes, int scale, const Groups &groups,
+                                              int modules);
 
 private:
     // Huffman codes of a block, the block's header (after its first three bits) and each
@@ -138,10 +140,13 @@ private:
     };
     static std::optional<Codes> makeCodes(const std::vector<uint32_t> &litCounts,
                                           const std::vector<uint32_t> &distCounts, const Groups &groups);
-    // Codes for the symbols of this picture, each count at least floor.
-    static std::optional<Codes> countedCodes(const QByteArray &rows, int lineBytes, int scale, const Groups &groups,
-                                             uint32_t floor);
-    static const std::optional<Codes> &sharedCodes(int lineBytes, int scale, const Groups &groups);
+    // Adds the symbols of these lines to the counts.
+    static void count(const QByteArray &rows, int lineBytes, int scale, const Groups &groups,
+                      std::vector<uint32_t> &litCounts, std::vector<uint32_t> &distCounts);
+    static const std::optional<Codes> &sharedCodes(int lineBytes, int scale, const Groups &groups, int modules);
+    // The block written with these codes, or nothing when the picture has a symbol they lack.
+    static std::optional<QByteArray> written(const QByteArray &rows, int lineBytes, int scale, const Groups &groups,
+                                             const Codes &codes, uLong adler);
 
     // Calls literal(byte), group(index) and match(lengthCode, lengthExtra, distCode, distExtra)
     // for the whole picture, in order; the same walk counts the symbols and then writes them.
@@ -399,6 +404,11 @@ std::optional<LineDeflater::Codes> LineDeflater::makeCodes(const std::vector<uin
     for (std::size_t g = 0; g < codes.groupCode.size(); ++g) {
         for (int b = 0; b < groups.bytes; ++b) {
             const uint8_t byte = groups.table[g * std::size_t(groups.bytes) + std::size_t(b)];
+            if (codes.litLengths[byte] == 0) { // a group these codes cannot write
+                codes.groupCode[g] = 0;
+                codes.groupLength[g] = 0;
+                break;
+            }
             codes.groupCode[g] |= uint64_t(codes.litCodes[byte]) << codes.groupLength[g];
             codes.groupLength[g] += codes.litLengths[byte];
         }
@@ -406,11 +416,9 @@ std::optional<LineDeflater::Codes> LineDeflater::makeCodes(const std::vector<uin
     return codes;
 }
 
-std::optional<LineDeflater::Codes> LineDeflater::countedCodes(const QByteArray &rows, int lineBytes, int scale,
-                                                              const Groups &groups, uint32_t floor)
+void LineDeflater::count(const QByteArray &rows, int lineBytes, int scale, const Groups &groups,
+                         std::vector<uint32_t> &litCounts, std::vector<uint32_t> &distCounts)
 {
-    std::vector<uint32_t> litCounts(286, floor);
-    std::vector<uint32_t> distCounts(30, floor);
     std::vector<uint32_t> groupCounts(groups.table.size() / std::size_t(std::max(1, groups.bytes)), 0);
     walk(
         rows, lineBytes, scale, groups, [&](uchar byte) { ++litCounts[byte]; },
@@ -424,26 +432,25 @@ std::optional<LineDeflater::Codes> LineDeflater::countedCodes(const QByteArray &
             litCounts[groups.table[g * std::size_t(groups.bytes) + std::size_t(b)]] += groupCounts[g];
     }
     litCounts[256] = std::max<uint32_t>(litCounts[256], 1); // the end of the block
-    return makeCodes(litCounts, distCounts, groups);
 }
 
-const std::optional<LineDeflater::Codes> &LineDeflater::sharedCodes(int lineBytes, int scale, const Groups &groups)
+const std::optional<LineDeflater::Codes> &LineDeflater::sharedCodes(int lineBytes, int scale, const Groups &groups,
+                                                                    int modules)
 {
     // Made once per picture geometry (on each thread), from a stand-in picture of evenly
-    // mixed modules, which is what a QR code's data looks like; every symbol keeps a code, so
-    // any picture of that geometry can be written with them.
-    thread_local std::map<std::array<int, 3>, std::optional<Codes>> made;
-    const std::array<int, 3> key = {lineBytes, scale, groups.modules};
+    // mixed modules, which is what a QR code's data looks like. Every byte a line of this
+    // geometry can hold keeps a code; a picture with anything else gets codes of its own.
+    thread_local std::map<std::array<int, 4>, std::optional<Codes>> made;
+    const std::array<int, 4> key = {lineBytes, scale, groups.modules, modules};
     if (const auto found = made.find(key); found != made.end())
         return found->second;
-    const int moduleRows = (lineBytes - 1) * 8 / scale; // square: as many module rows as columns
-    QByteArray rows(qsizetype(moduleRows) * lineBytes, char(0xFF));
-    std::vector<uint8_t> index(std::size_t(moduleRows) * std::size_t(std::max(1, groups.perLine)), 0);
+    QByteArray rows(qsizetype(modules) * lineBytes, char(0xFF));
+    std::vector<uint8_t> index(std::size_t(modules) * std::size_t(std::max(1, groups.perLine)), 0);
     uint32_t random = 12345;
-    for (int r = 0; r < moduleRows; ++r) {
+    for (int r = 0; r < modules; ++r) {
         char *line = rows.data() + qsizetype(r) * lineBytes;
         line[0] = 0;
-        if (r < QuietZone || r >= moduleRows - QuietZone || groups.modules == 0)
+        if (r < QuietZone || r >= modules - QuietZone || groups.modules == 0)
             continue;
         for (int k = 0; k < groups.perLine; ++k) {
             random = random * 1103515245u + 12345u;
@@ -455,10 +462,80 @@ const std::optional<LineDeflater::Codes> &LineDeflater::sharedCodes(int lineByte
     }
     Groups standIn = groups;
     standIn.index = index.data();
-    return made.emplace(key, countedCodes(rows, lineBytes, scale, standIn, 1)).first->second;
+    std::vector<uint32_t> litCounts(286, 0);
+    std::vector<uint32_t> distCounts(30, 0);
+    count(rows, lineBytes, scale, standIn, litCounts, distCounts);
+    auto keep = [&litCounts](uint8_t byte) { litCounts[byte] = std::max<uint32_t>(litCounts[byte], 1); };
+    keep(0);
+    keep(2);
+    keep(0xFF);
+    if (groups.modules == 0) {
+        for (int byte = 0; byte < 256; ++byte)
+            keep(uint8_t(byte));
+    } else {
+        for (uint8_t byte : groups.table)
+            keep(byte);
+        // The modules after the last whole group, in every light and dark mix.
+        const int rest = modules - groups.perLine * groups.modules;
+        const int restBytes = lineBytes - 1 - groups.perLine * groups.bytes;
+        for (int mix = 0; mix < (1 << rest); ++mix) {
+            std::vector<uchar> bytes(std::size_t(restBytes), 0xFF);
+            for (int j = 0; j < rest; ++j) {
+                if (!((mix >> j) & 1))
+                    continue;
+                for (int px = j * scale; px < (j + 1) * scale; ++px)
+                    bytes[std::size_t(px >> 3)] &= uchar(~(0x80 >> (px & 7)));
+            }
+            for (uchar byte : bytes)
+                keep(byte);
+        }
+    }
+    return made.emplace(key, makeCodes(litCounts, distCounts, groups)).first->second;
 }
 
-std::optional<QByteArray> LineDeflater::compress(const QByteArray &rows, int lineBytes, int scale, const Groups &groups)
+std::optional<QByteArray> LineDeflater::written(const QByteArray &rows, int lineBytes, int scale, const Groups &groups,
+                                                const Codes &codes, uLong adler)
+{
+    const int moduleRows = int(rows.size() / lineBytes);
+    // At most 48 bits a symbol with its extra bits and distance; a copy of 258 bytes at least
+    // for every repeated line's bytes beyond the first line of a module row.
+    const qsizetype symbols = qsizetype(moduleRows) * (lineBytes + 8 + qsizetype(lineBytes) * scale / 258);
+    thread_local std::vector<char> scratch; // kept between pictures: it is far larger than what is used
+    scratch.resize(std::size_t(symbols * 6 + qsizetype(codes.header.size()) * 2 + 64));
+    scratch[0] = 0x78; // deflate, 32 KiB window; with 0x01 a multiple of 31 as the header requires
+    scratch[1] = 0x01;
+    BitSink bits(scratch.data() + 2);
+    for (const auto &[value, count] : codes.header)
+        bits.put(value, count);
+    bool lacking = false;
+    walk(
+        rows, lineBytes, scale, groups,
+        [&](uchar byte) {
+            lacking = lacking || codes.litLengths[byte] == 0;
+            bits.put(codes.litCodes[byte], codes.litLengths[byte]);
+        },
+        [&](uint8_t index) {
+            lacking = lacking || codes.groupLength[index] == 0;
+            bits.put(codes.groupCode[index], codes.groupLength[index]);
+        },
+        [&](int lengthCode, int lengthExtra, int distCode, int distExtra) {
+            const std::size_t symbol = std::size_t(257 + lengthCode);
+            lacking = lacking || codes.litLengths[symbol] == 0 || codes.distLengths[std::size_t(distCode)] == 0;
+            bits.put(codes.litCodes[symbol], codes.litLengths[symbol]);
+            bits.put(uint32_t(lengthExtra), LengthBits[std::size_t(lengthCode)]);
+            bits.put(codes.distCodes[std::size_t(distCode)], codes.distLengths[std::size_t(distCode)]);
+            bits.put(uint32_t(distExtra), DistBits[std::size_t(distCode)]);
+        });
+    if (lacking)
+        return std::nullopt;
+    bits.put(codes.litCodes[256], codes.litLengths[256]);
+    QByteArray out(scratch.data(), bits.flush() - scratch.data());
+    appendBigEndian(out, quint32(adler));
+    return out;
+}
+
+std::optional<QByteArray> LineDeflater::compress(const QByteArray &rows, int lineBytes, int scale, const Groups &groups,
+                                                 int modules)
 {
     const int moduleRows = int(rows.size() / lineBytes);
     if (qint64(lineBytes) * scale > 32768 || lineBytes < 5)
@@ -477,41 +554,17 @@ std::optional<QByteArray> LineDeflater::compress(const QByteArray &rows, int lin
             adler = adler32_combine(adler, upAdler, z_off_t(upLines.size()));
     }
 
-    std::optional<Codes> own;
-    const Codes *codes = nullptr;
-    if (const std::optional<Codes> &shared = sharedCodes(lineBytes, scale, groups)) {
-        codes = &*shared;
-    } else {
-        own = countedCodes(rows, lineBytes, scale, groups, 0);
-        if (!own)
-            return std::nullopt;
-        codes = &*own;
+    if (const std::optional<Codes> &shared = sharedCodes(lineBytes, scale, groups, modules)) {
+        if (std::optional<QByteArray> out = written(rows, lineBytes, scale, groups, *shared, adler))
+            return out;
     }
-
-    // At most 48 bits a symbol with its extra bits and distance; a copy of 258 bytes at least
-    // for every repeated line's bytes beyond the first line of a module row.
-    const qsizetype symbols = qsizetype(moduleRows) * (lineBytes + 8 + qsizetype(lineBytes) * scale / 258);
-    thread_local std::vector<char> scratch; // kept between pictures: it is far larger than what is used
-    scratch.resize(std::size_t(symbols * 6 + qsizetype(codes->header.size()) * 2 + 64));
-    scratch[0] = 0x78; // deflate, 32 KiB window; with 0x01 a multiple of 31 as the header requires
-    scratch[1] = 0x01;
-    BitSink bits(scratch.data() + 2);
-    for (const auto &[value, count] : codes->header)
-        bits.put(value, count);
-    walk(
-        rows, lineBytes, scale, groups, [&](uchar byte) { bits.put(codes->litCodes[byte], codes->litLengths[byte]); },
-        [&](uint8_t index) { bits.put(codes->groupCode[index], codes->groupLength[index]); },
-        [&](int lengthCode, int lengthExtra, int distCode, int distExtra) {
-            const std::size_t symbol = std::size_t(257 + lengthCode);
-            bits.put(codes->litCodes[symbol], codes->litLengths[symbol]);
-            bits.put(uint32_t(lengthExtra), LengthBits[std::size_t(lengthCode)]);
-            bits.put(codes->distCodes[std::size_t(distCode)], codes->distLengths[std::size_t(distCode)]);
-            bits.put(uint32_t(distExtra), DistBits[std::size_t(distCode)]);
-        });
-    bits.put(codes->litCodes[256], codes->litLengths[256]);
-    QByteArray out(scratch.data(), bits.flush() - scratch.data());
-    appendBigEndian(out, quint32(adler));
-    return out;
+    std::vector<uint32_t> litCounts(286, 0);
+    std::vector<uint32_t> distCounts(30, 0);
+    count(rows, lineBytes, scale, groups, litCounts, distCounts);
+    const std::optional<Codes> own = makeCodes(litCounts, distCounts, groups);
+    if (!own)
+        return std::nullopt;
+    return written(rows, lineBytes, scale, groups, *own, adler);
 }
 
 } // namespace
@@ -580,7 +633,7 @@ QByteArray QrImage::png(const QByteArray &text, int moduleSize)
         }
     }
 
-    std::optional<QByteArray> compressed = LineDeflater::compress(rows, lineBytes, scale, groups);
+    std::optional<QByteArray> compressed = LineDeflater::compress(rows, lineBytes, scale, groups, modules);
     if (!compressed) {
         // Lines too long for the copies above: every line in full, to a general compressor.
         QByteArray lines(qsizetype(side) * lineBytes, '\0');
