@@ -96,7 +96,7 @@ public:
     // of charges is then answered without building and writing them all anew.
     std::optional<QByteArray> pointOfSaleJsonText(const QString &accessCode, const QDateTime &now);
     // The same text in pieces, in order: the items themselves, shared, not copied into one
-    // body (a generated history of 300,000 charges is about 490 MB).
+    // body (a generated history of 300,000 charges is about 460 MB).
     std::optional<QList<QByteArray>> pointOfSaleJsonParts(const QString &accessCode, const QDateTime &now);
     CreateResult createCharge(const QString &accessCode, qint64 centavos, const QDateTime &now);
     // The charge's "payment_id", "qr_code_base64" and "link_payment" (the creation answer).
