@@ -1,6 +1,7 @@
 #include "sandbox/BrCode.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <array>
 
 #include <cctype>
 
@@ -25,14 +26,31 @@ bool isPrintableAscii(const QString &text)
 
 } // namespace
 
+namespace {
+
+// The CRC of every byte value on its own, so the checksum takes a byte at a time (a large
+// generated history computes one per charge).
+constexpr std::array<quint16, 256> crcTable()
+{
+    std::array<quint16, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        quint16 crc = quint16(byte << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+        table[std::size_t(byte)] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<quint16, 256> CrcTable = crcTable();
+
+} // namespace
+
 quint16 BrCode::crc16(QByteArrayView data)
 {
     quint16 crc = 0xFFFF;
-    for (char byte : data) {
-        crc ^= quint16(quint8(byte)) << 8;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
-    }
+    for (char byte : data)
+        crc = quint16(crc << 8) ^ CrcTable[std::size_t((crc >> 8) ^ quint8(byte))];
     return crc;
 }
 
@@ -43,7 +61,10 @@ QByteArray BrCode::crcText(QByteArrayView data)
 
 QString BrCode::plainAscii(const QString &text, int maxLength)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    // Printable ASCII has nothing to decompose; only its spaces and length are looked at.
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
+    const QString decomposed = ascii ? text : text.normalized(QString::NormalizationForm_KD);
     QString out;
     out.reserve(decomposed.size());
     bool pendingSpace = false;
@@ -64,8 +85,14 @@ QString BrCode::plainAscii(const QString &text, int maxLength)
 
 bool BrCode::isValidTxid(const QString &txid)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9]{1,25}\\z"));
-    return txid == QLatin1String("***") || pattern.match(txid).hasMatch();
+    if (txid == QLatin1String("***"))
+        return true;
+    if (txid.isEmpty() || txid.size() > MaxTxid)
+        return false;
+    return std::all_of(txid.cbegin(), txid.cend(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
 }
 
 std::optional<QByteArray> BrCode::build(const BrCodeFields &fields, QString *error)

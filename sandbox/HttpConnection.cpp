@@ -362,14 +362,27 @@ void HttpConnection::respond(const SandboxAnswer &answer, bool cutShort)
         return;
     const bool headOnly = m_lastMethod == "HEAD";
     bool closeAfter = m_closeAfter;
-    QByteArray wire = wireOf(answer, closeAfter, headOnly);
-    if (cutShort && !headOnly && !answer.body.isEmpty()) {
-        wire.chop(std::max<qsizetype>(1, answer.body.size() / 2));
+    QList<QByteArray> pieces = answer.wirePieces(
+        closeAfter, m_settings.clock ? m_settings.clock() : QDateTime::currentDateTimeUtc(), headOnly);
+    const qsizetype bodySize = answer.bodySize();
+    if (cutShort && !headOnly && bodySize > 0) {
+        // The last half of the body (at least a byte) stays unsent.
+        qsizetype cut = std::max<qsizetype>(1, bodySize / 2);
+        while (cut > 0 && !pieces.isEmpty()) {
+            QByteArray &last = pieces.last();
+            if (last.size() <= cut) {
+                cut -= last.size();
+                pieces.removeLast();
+            } else {
+                last.chop(cut);
+                cut = 0;
+            }
+        }
         closeAfter = true;
     }
     m_state = closeAfter ? State::Closing : State::Writing;
     startTimer(Waiting::Idle);
-    m_writer->enqueue(std::move(wire), closeAfter);
+    m_writer->enqueue(std::move(pieces), closeAfter);
 }
 
 void HttpConnection::drop()

@@ -110,25 +110,63 @@ QByteArray SandboxAnswer::httpDate(const QDateTime &date)
     return QLocale::c().toString(date.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
 }
 
-QByteArray SandboxAnswer::toWire(bool closeAfter, const QDateTime &date, bool headOnly) const
+qsizetype SandboxAnswer::bodySize() const
 {
-    // Statuses that never carry a body: announcing one would desynchronise a kept-alive connection.
-    const bool bodyless = (status >= 100 && status < 200) || status == 204 || status == 304;
+    if (bodyParts.isEmpty())
+        return body.size();
+    qsizetype size = 0;
+    for (const QByteArray &part : bodyParts)
+        size += part.size();
+    return size;
+}
+
+namespace {
+
+// Statuses that never carry a body: announcing one would desynchronise a kept-alive connection.
+bool isBodyless(int status)
+{
+    return (status >= 100 && status < 200) || status == 204 || status == 304;
+}
+
+} // namespace
+
+QList<QByteArray> SandboxAnswer::wirePieces(bool closeAfter, const QDateTime &date, bool headOnly) const
+{
+    const bool bodyless = isBodyless(status);
     QByteArray wire = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (date.isValid())
         wire += "Date: " + httpDate(date) + "\r\n";
     if (!contentType.isEmpty())
         wire += "Content-Type: " + headerValue(contentType) + "\r\n";
     if (!bodyless)
-        wire += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        wire += "Content-Length: " + QByteArray::number(bodySize()) + "\r\n";
     for (const auto &[name, value] : headers)
         wire += headerValue(name) + ": " + headerValue(value) + "\r\n";
     wire += "Cache-Control: no-store\r\n";
     if (closeAfter)
         wire += "Connection: close\r\n";
     wire += "\r\n";
-    if (!bodyless && !headOnly)
-        wire += body;
+    if (bodyless || headOnly)
+        return {wire};
+    if (bodyParts.isEmpty()) {
+        if (body.size() < 64 * 1024) {
+            wire += body; // one write for a small answer
+            return {wire};
+        }
+        return {wire, body};
+    }
+    QList<QByteArray> pieces;
+    pieces.reserve(bodyParts.size() + 1);
+    pieces.append(wire);
+    pieces.append(bodyParts);
+    return pieces;
+}
+
+QByteArray SandboxAnswer::toWire(bool closeAfter, const QDateTime &date, bool headOnly) const
+{
+    QByteArray wire;
+    for (const QByteArray &piece : wirePieces(closeAfter, date, headOnly))
+        wire += piece;
     return wire;
 }
 

@@ -14,7 +14,12 @@ struct SandboxAnswer {
     int status = 200;
     QByteArray contentType; // empty: no Content-Type header
     QByteArray body;
+    // When not empty, the body instead, in pieces sent one after the other: a large answer
+    // goes out from the pieces it is kept in, never copied into one.
+    QList<QByteArray> bodyParts;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers
+
+    qsizetype bodySize() const;
 
     static SandboxAnswer json(int status, const QJsonObject &body);
     static SandboxAnswer message(int status, const QString &message); // {"message": …}
@@ -24,6 +29,9 @@ struct SandboxAnswer {
     // and body. closeAfter adds "Connection: close"; a valid date adds a Date header; headOnly
     // (the answer to HEAD) leaves out the body but announces its length.
     QByteArray toWire(bool closeAfter, const QDateTime &date = {}, bool headOnly = false) const;
+    // The same as pieces: the head, then the body as kept (nothing more for headOnly or a
+    // status without a body).
+    QList<QByteArray> wirePieces(bool closeAfter, const QDateTime &date = {}, bool headOnly = false) const;
     static QByteArray httpDate(const QDateTime &date); // "Sun, 06 Nov 1994 08:49:37 GMT"
     static QByteArray reasonPhrase(int status);
 };

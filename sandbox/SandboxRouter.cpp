@@ -128,11 +128,12 @@ SandboxAnswer SandboxRouter::pointOfSale(const QByteArray &rawQuery) const
     const std::optional<QString> code = required(query, QStringLiteral("access_code"));
     if (!code)
         return SandboxAnswer::message(422, MissingCode);
-    const std::optional<QByteArray> body = m_store.pointOfSaleJsonText(*code, m_clock());
+    std::optional<QList<QByteArray>> body = m_store.pointOfSaleJsonParts(*code, m_clock());
     if (!body)
         return SandboxAnswer::message(401, UnknownCode);
     SandboxAnswer answer = SandboxAnswer::json(200, {});
-    answer.body = *body;
+    answer.body.clear();
+    answer.bodyParts = std::move(*body);
     return answer;
 }
 

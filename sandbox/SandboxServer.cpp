@@ -25,8 +25,9 @@ public:
         , store(options.autoPayAfterSeconds)
         , router(store, DemoData::staticFiles(), clock)
     {
-        // QR images are drawn when a charge's answer first needs them, not here: a large
-        // generated history would otherwise keep the server from answering for seconds.
+        // The history's items (QR pictures included) are written once the links are known, on
+        // other threads (start()): a large generated history would otherwise keep the server
+        // from answering for seconds.
         DemoData::seed(store, clock(), options.generatedHistory);
     }
 
@@ -143,6 +144,7 @@ bool SandboxServer::start()
         return false;
     }
     d->store.setBaseUrl(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)));
+    d->store.prepareItemsInBackground();
     d->port = port;
     return true;
 }

@@ -4,11 +4,11 @@
 #include "sandbox/QrImage.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMutexLocker>
 #include <QThread>
 
-#include <thread>
-#include <vector>
+#include <algorithm>
 
 namespace sandbox {
 
@@ -36,6 +36,31 @@ QJsonValue priceValue(qint64 centavos, bool asText)
     return QJsonValue(double(centavos) / 100.0);
 }
 
+// A JSON string as QJsonDocument writes it (these texts are plain ASCII; quotes, backslashes
+// and control characters are escaped all the same).
+void appendJsonString(QByteArray &out, QByteArrayView text)
+{
+    out += '"';
+    qsizetype plain = 0; // start of the run not yet appended
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '"' && c != '\\' && uchar(c) >= 0x20)
+            continue;
+        out += text.sliced(plain, i - plain);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else {
+            out += "\\u00";
+            out += "0123456789abcdef"[(c >> 4) & 0xF];
+            out += "0123456789abcdef"[c & 0xF];
+        }
+        plain = i + 1;
+    }
+    out += text.sliced(plain);
+    out += '"';
+}
+
 } // namespace
 
 SandboxStore::SandboxStore(std::optional<int> autoPayAfterSeconds)
@@ -43,9 +68,18 @@ SandboxStore::SandboxStore(std::optional<int> autoPayAfterSeconds)
 {
 }
 
+SandboxStore::~SandboxStore()
+{
+    m_stopping = true;
+    if (m_background.joinable())
+        m_background.join();
+}
+
 void SandboxStore::setBaseUrl(const QUrl &baseUrl)
 {
     QMutexLocker lock(&m_mutex);
+    if (baseUrl == m_baseUrl)
+        return;
     m_baseUrl = baseUrl;
     for (Charge &charge : m_charges)
         charge.itemJson.clear(); // their links change
@@ -71,19 +105,17 @@ QList<qint64> SandboxStore::addCharges(int pointOfSaleIndex, QList<ChargeSeed> s
     QList<qint64> ids;
     if (pointOfSaleIndex < 0 || pointOfSaleIndex >= m_pointsOfSale.size())
         return ids;
-    const PointOfSale &pos = m_pointsOfSale.at(pointOfSaleIndex);
     ids.reserve(seeds.size());
-    m_charges.reserve(m_charges.size() + seeds.size());
+    m_charges.reserve(m_charges.size() + std::size_t(seeds.size()));
+    m_chargesOf[pointOfSaleIndex].reserve(m_chargesOf[pointOfSaleIndex].size() + seeds.size());
     for (const ChargeSeed &seed : seeds) {
         Charge charge;
         charge.id = m_nextId++;
         charge.pointOfSale = pointOfSaleIndex;
         charge.seed = seed;
-        charge.createdAtText = dateText(seed.createdAt, seed.dateForm);
-        charge.brCode = brCodeLocked(pos, charge.id, seed.centavos);
-        m_charges.insert(charge.id, charge);
-        m_chargesOf[pointOfSaleIndex].append(charge.id);
-        ids.append(charge.id);
+        m_charges.push_back(std::move(charge));
+        m_chargesOf[pointOfSaleIndex].append(m_charges.back().id);
+        ids.append(m_charges.back().id);
     }
     return ids;
 }
@@ -117,64 +149,186 @@ QJsonObject SandboxStore::pointOfSaleHeaderLocked(const PointOfSale &pos) const
     return body;
 }
 
-std::optional<QJsonObject> SandboxStore::pointOfSaleJson(const QString &accessCode, const QDateTime &now)
+std::optional<int> SandboxStore::pointOfSaleIndexLocked(const QString &accessCode) const
 {
-    // Its transactions carry their QR images: draw the missing ones on all cores first, not
-    // one by one under the lock.
-    prepareQrImages(accessCode);
-    QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_pointsOfSale.size(); ++i) {
-        const PointOfSale &pos = m_pointsOfSale.at(i);
-        if (pos.accessCode != accessCode)
-            continue;
-        QJsonObject body = pointOfSaleHeaderLocked(pos);
-        QJsonArray transactions;
-        for (qint64 id : m_chargesOf.at(i))
-            transactions.append(transactionLocked(m_charges[id], now));
-        body.insert(QStringLiteral("transactions"), transactions);
-        return body;
+        if (m_pointsOfSale.at(i).accessCode == accessCode)
+            return i;
     }
     return std::nullopt;
 }
 
+std::optional<QJsonObject> SandboxStore::pointOfSaleJson(const QString &accessCode, const QDateTime &now)
+{
+    QMutexLocker lock(&m_mutex);
+    const std::optional<int> index = pointOfSaleIndexLocked(accessCode);
+    if (!index)
+        return std::nullopt;
+    QJsonObject body = pointOfSaleHeaderLocked(m_pointsOfSale.at(*index));
+    QJsonArray transactions;
+    for (qint64 id : m_chargesOf.at(*index))
+        transactions.append(transactionLocked(*findLocked(id), now));
+    body.insert(QStringLiteral("transactions"), transactions);
+    return body;
+}
+
 std::optional<QByteArray> SandboxStore::pointOfSaleJsonText(const QString &accessCode, const QDateTime &now)
 {
-    prepareQrImages(accessCode);
+    const std::optional<QList<QByteArray>> parts = pointOfSaleJsonParts(accessCode, now);
+    if (!parts)
+        return std::nullopt;
+    qsizetype size = 0;
+    for (const QByteArray &part : *parts)
+        size += part.size();
+    QByteArray text;
+    text.reserve(size);
+    for (const QByteArray &part : *parts)
+        text += part;
+    return text;
+}
+
+std::optional<QList<QByteArray>> SandboxStore::pointOfSaleJsonParts(const QString &accessCode, const QDateTime &now)
+{
+    // Items missing or written with an outdated status are written on all cores first, not
+    // one by one under the lock.
+    prepareItems(accessCode);
     QMutexLocker lock(&m_mutex);
-    for (int i = 0; i < m_pointsOfSale.size(); ++i) {
-        const PointOfSale &pos = m_pointsOfSale.at(i);
-        if (pos.accessCode != accessCode)
-            continue;
-        // Keys are written in sorted order, and "transactions" sorts after every header key:
-        // the list goes where the header's closing brace was.
-        QByteArray text = QJsonDocument(pointOfSaleHeaderLocked(pos)).toJson(QJsonDocument::Compact);
-        text.chop(1);
-        qsizetype size = text.size() + 20;
-        for (qint64 id : m_chargesOf.at(i))
-            size += transactionJsonLocked(m_charges[id], now).size() + 1;
-        text.reserve(size);
-        text += text.size() > 1 ? ",\"transactions\":[" : "\"transactions\":[";
-        bool first = true;
-        for (qint64 id : m_chargesOf.at(i)) {
-            if (!first)
-                text += ',';
-            first = false;
-            text += m_charges[id].itemJson;
-        }
-        text += "]}";
-        return text;
+    const std::optional<int> index = pointOfSaleIndexLocked(accessCode);
+    if (!index)
+        return std::nullopt;
+    // Keys are written in sorted order, and "transactions" sorts after every header key:
+    // the list goes where the header's closing brace was.
+    QByteArray head = QJsonDocument(pointOfSaleHeaderLocked(m_pointsOfSale.at(*index))).toJson(QJsonDocument::Compact);
+    head.chop(1);
+    head += head.size() > 1 ? ",\"transactions\":[" : "\"transactions\":[";
+    const QList<qint64> &ids = m_chargesOf.at(*index);
+    QList<QByteArray> parts;
+    parts.reserve(2 * ids.size() + 2);
+    parts.append(head);
+    const QByteArray comma(",");
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            parts.append(comma);
+        parts.append(transactionJsonLocked(*findLocked(ids.at(i)), now));
     }
-    return std::nullopt;
+    parts.append(QByteArray("]}"));
+    return parts;
 }
 
 const QByteArray &SandboxStore::transactionJsonLocked(Charge &charge, const QDateTime &now)
 {
     settleLocked(charge, now);
     if (charge.itemJson.isEmpty() || charge.itemStatus != charge.seed.status) {
-        charge.itemJson = QJsonDocument(transactionLocked(charge, now)).toJson(QJsonDocument::Compact);
+        charge.itemJson = itemText(m_pointsOfSale.at(charge.pointOfSale), m_baseUrl, charge.id, charge.seed);
         charge.itemStatus = charge.seed.status;
     }
     return charge.itemJson;
+}
+
+namespace {
+
+QByteArray txidOf(qint64 id)
+{
+    return "TARVO" + QByteArray::number(id).rightJustified(12, '0');
+}
+
+QByteArray tlvOf(const char *field, const QByteArray &value)
+{
+    return field + QByteArray::number(value.size()).rightJustified(2, '0') + value;
+}
+
+} // namespace
+
+SandboxStore::Shared SandboxStore::sharedParts(const PointOfSale &pointOfSale, const QUrl &baseUrl)
+{
+    Shared shared;
+    // The BR Code of a sample charge, cut around its amount (54) and its additional data (62).
+    const QByteArray sample = brCodeOf(pointOfSale, 1, 100);
+    qsizetype at = 0, amountAt = -1, amountEnd = -1, txidAt = -1, txidEnd = -1;
+    while (at + 4 <= sample.size()) {
+        const QByteArray field = sample.mid(at, 2);
+        const qsizetype end = at + 4 + sample.mid(at + 2, 2).toInt();
+        if (field == "54") {
+            amountAt = at;
+            amountEnd = end;
+        } else if (field == "62") {
+            txidAt = at;
+            txidEnd = end;
+        }
+        at = end;
+    }
+    if (amountAt >= 0 && txidAt > amountEnd && sample.mid(txidEnd, 4) == "6304") {
+        shared.brCodeBeforeAmount = sample.left(amountAt);
+        shared.brCodeBeforeTxid = sample.mid(amountEnd, txidAt - amountEnd);
+    }
+    const QString zero = linkOf(baseUrl, 0);
+    if (zero.endsWith(QLatin1Char('0')))
+        shared.linkPrefix = zero.chopped(1).toUtf8();
+    // Used only where it gives what the general way gives.
+    const qint64 probeId = 987654;
+    const qint64 probeCentavos = 12345;
+    if (!shared.brCodeBeforeAmount.isEmpty() &&
+        qrBase64(pointOfSale, probeId, probeCentavos, &shared) != qrBase64(pointOfSale, probeId, probeCentavos))
+        shared.brCodeBeforeAmount.clear();
+    if (shared.linkPrefix + QByteArray::number(probeId) != linkOf(baseUrl, probeId).toUtf8())
+        shared.linkPrefix.clear();
+    return shared;
+}
+
+QByteArray SandboxStore::itemText(const PointOfSale &pointOfSale, const QUrl &baseUrl, qint64 id,
+                                  const ChargeSeed &seed, const Shared *shared)
+{
+    // The keys in QJsonObject's (sorted) order, values written as QJsonDocument writes them;
+    // pointOfSaleJson() is the reference this must equal.
+    const QByteArray qr = qrBase64(pointOfSale, id, seed.centavos, shared);
+    QByteArray item;
+    item.reserve(qr.size() + 200);
+    item += "{\"created_at\":";
+    appendJsonString(item, dateText(seed.createdAt, seed.dateForm).toLatin1());
+    item += ",\"link_payment\":";
+    if (shared && !shared->linkPrefix.isEmpty())
+        appendJsonString(item, shared->linkPrefix + QByteArray::number(id));
+    else
+        appendJsonString(item, linkOf(baseUrl, id).toUtf8());
+    if (!seed.referenceOnly) {
+        item += ",\"payment_id\":";
+        item += QByteArray::number(id);
+    }
+    item += ",\"payment_status\":";
+    appendJsonString(item, statusText(seed.status).toLatin1());
+    item += ",\"price\":";
+    const QJsonValue price = priceValue(seed.centavos, seed.priceAsText);
+    if (price.isString())
+        appendJsonString(item, price.toString().toLatin1());
+    else if (seed.centavos % 100 == 0)
+        item += QByteArray::number(seed.centavos / 100);
+    else
+        item += QByteArray::number(price.toDouble(), 'g', QLocale::FloatingPointShortest);
+    item += ",\"qr_code_base64\":\"";
+    item += qr; // base64: nothing to escape
+    item += '"';
+    if (seed.referenceOnly) {
+        item += ",\"transaction_reference\":";
+        appendJsonString(item, QByteArray::number(id));
+    }
+    item += '}';
+    return item;
+}
+
+QByteArray SandboxStore::qrBase64(const PointOfSale &pointOfSale, qint64 id, qint64 centavos, const Shared *shared)
+{
+    if (shared && !shared->brCodeBeforeAmount.isEmpty() && centavos > 0) {
+        const QByteArray amount =
+            QByteArray::number(centavos / 100) + '.' + QByteArray::number(centavos % 100).rightJustified(2, '0');
+        const QByteArray txid = txidOf(id);
+        if (amount.size() <= 13 && txid.size() <= BrCode::MaxTxid) {
+            QByteArray code = shared->brCodeBeforeAmount + tlvOf("54", amount) + shared->brCodeBeforeTxid +
+                              tlvOf("62", tlvOf("05", txid)) + "6304";
+            code += BrCode::crcText(code);
+            return QrImage::png(code).toBase64();
+        }
+    }
+    return QrImage::png(brCodeOf(pointOfSale, id, centavos)).toBase64();
 }
 
 SandboxStore::CreateResult SandboxStore::createCharge(const QString &accessCode, qint64 centavos, const QDateTime &now)
@@ -197,14 +351,12 @@ SandboxStore::CreateResult SandboxStore::createCharge(const QString &accessCode,
         charge.seed.status = ChargeStatus::Pending;
         charge.seed.createdAt = now.toUTC();
         charge.seed.dateForm = DateForm::UtcMicros;
-        charge.createdAtText = dateText(charge.seed.createdAt, DateForm::UtcMicros);
         charge.autoPay = true;
-        charge.brCode = brCodeLocked(pos, charge.id, centavos);
-        if (charge.brCode.isEmpty())
+        if (brCodeOf(pos, charge.id, centavos).isEmpty())
             return result; // Failed: the amount cannot be written into a PIX code
         ++m_nextId;
-        m_charges.insert(charge.id, charge);
-        m_chargesOf[i].append(charge.id);
+        m_charges.push_back(std::move(charge));
+        m_chargesOf[i].append(m_charges.back().id);
         result.kind = CreateResult::Kind::Created;
         result.id = charge.id;
         return result;
@@ -221,7 +373,8 @@ std::optional<QJsonObject> SandboxStore::creationJson(qint64 id)
         return std::nullopt;
     QJsonObject body;
     body.insert(QStringLiteral("payment_id"), charge->id);
-    body.insert(QStringLiteral("qr_code_base64"), QString::fromLatin1(qrLocked(*charge)));
+    const QByteArray qr = qrBase64(m_pointsOfSale.at(charge->pointOfSale), charge->id, charge->seed.centavos);
+    body.insert(QStringLiteral("qr_code_base64"), QString::fromLatin1(qr));
     body.insert(QStringLiteral("link_payment"), linkLocked(charge->id));
     return body;
 }
@@ -249,8 +402,8 @@ std::optional<ChargeView> SandboxStore::view(qint64 id, const QDateTime &now)
     view.status = charge->seed.status;
     view.createdAt = charge->seed.createdAt;
     view.merchantName = m_pointsOfSale.at(charge->pointOfSale).name;
-    view.brCode = charge->brCode;
-    view.qrPng = QByteArray::fromBase64(qrLocked(*charge));
+    view.brCode = brCodeOf(m_pointsOfSale.at(charge->pointOfSale), charge->id, charge->seed.centavos);
+    view.qrPng = QrImage::png(view.brCode);
     return view;
 }
 
@@ -272,48 +425,88 @@ SandboxStore::PayResult SandboxStore::markPaid(qint64 id)
     return PayResult::Paid;
 }
 
-void SandboxStore::prepareQrImages(const QString &accessCode)
+void SandboxStore::prepareItems(const QString &accessCode)
 {
-    QList<QPair<qint64, QByteArray>> work;
+    std::lock_guard preparing(m_preparing);
+    struct Job {
+        std::size_t index; // in m_charges
+        int pointOfSale;
+        qint64 id;
+        ChargeSeed seed; // as the item is written, status included
+    };
+    std::vector<Job> jobs;
+    QList<PointOfSale> points;
+    QUrl baseUrl;
     {
         QMutexLocker lock(&m_mutex);
-        auto note = [&work](const Charge &charge) {
-            if (charge.qrBase64.isEmpty())
-                work.append({charge.id, charge.brCode});
+        points = m_pointsOfSale;
+        baseUrl = m_baseUrl;
+        auto note = [&jobs](const Charge &charge, std::size_t index) {
+            if (charge.itemJson.isEmpty() || charge.itemStatus != charge.seed.status)
+                jobs.push_back({index, charge.pointOfSale, charge.id, charge.seed});
         };
         if (accessCode.isNull()) {
-            for (const Charge &charge : std::as_const(m_charges))
-                note(charge);
-        } else {
-            for (int i = 0; i < m_pointsOfSale.size(); ++i) {
-                if (m_pointsOfSale.at(i).accessCode != accessCode)
-                    continue;
-                for (qint64 id : m_chargesOf.at(i))
-                    if (const auto found = m_charges.constFind(id); found != m_charges.constEnd())
-                        note(*found);
-            }
+            for (std::size_t i = 0; i < m_charges.size(); ++i)
+                note(m_charges[i], i);
+        } else if (const std::optional<int> index = pointOfSaleIndexLocked(accessCode)) {
+            for (qint64 id : m_chargesOf.at(*index))
+                note(m_charges[std::size_t(id - FirstId)], std::size_t(id - FirstId));
         }
     }
-    if (work.size() < 2) {
-        // Not worth a thread: one or none is drawn when its answer needs it.
+    if (jobs.empty())
         return;
+    std::vector<QByteArray> items(jobs.size());
+    // Contiguous shares, one per core: a QR picture takes tens of microseconds, so a history
+    // of 100,000 charges is seconds of work for one core.
+    const std::size_t threads =
+        std::min<std::size_t>(std::size_t(qBound(1, QThread::idealThreadCount(), 8)), (jobs.size() + 63) / 64);
+    auto work = [&](std::size_t from, std::size_t to) {
+        // Copies of their own for each thread, names already in the plain ASCII a BR Code
+        // takes (the same text again gives the same; transliterating is the costly part).
+        QList<PointOfSale> ownPoints = points;
+        for (PointOfSale &point : ownPoints) {
+            point.name = BrCode::plainAscii(point.name, BrCode::MaxMerchantName);
+            point.city = BrCode::plainAscii(point.city, BrCode::MaxMerchantCity);
+        }
+        const QUrl ownBase = baseUrl;
+        std::vector<Shared> shared;
+        for (const PointOfSale &point : std::as_const(ownPoints))
+            shared.push_back(sharedParts(point, ownBase));
+        for (std::size_t i = from; i < to && !m_stopping; ++i)
+            items[i] = itemText(ownPoints.at(jobs[i].pointOfSale), ownBase, jobs[i].id, jobs[i].seed,
+                                &shared[std::size_t(jobs[i].pointOfSale)]);
+    };
+    if (threads <= 1) {
+        work(0, jobs.size());
+    } else {
+        std::vector<std::thread> workers;
+        const std::size_t share = (jobs.size() + threads - 1) / threads;
+        for (std::size_t t = 1; t < threads; ++t)
+            workers.emplace_back(work, std::min(jobs.size(), t * share), std::min(jobs.size(), (t + 1) * share));
+        work(0, std::min(jobs.size(), share));
+        for (std::thread &worker : workers)
+            worker.join();
     }
-    QList<QByteArray> images(work.size());
-    const int threads = qBound(1, QThread::idealThreadCount(), 8);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&work, &images, t, threads] {
-            for (qsizetype i = t; i < work.size(); i += threads)
-                images[i] = QrImage::png(work.at(i).second).toBase64();
-        });
-    }
-    for (std::thread &worker : workers)
-        worker.join();
     QMutexLocker lock(&m_mutex);
-    for (qsizetype i = 0; i < work.size(); ++i) {
-        if (Charge *charge = findLocked(work.at(i).first); charge && charge->qrBase64.isEmpty())
-            charge->qrBase64 = images.at(i);
+    if (m_baseUrl != baseUrl)
+        return; // written with links that no longer hold
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Charge &charge = m_charges[jobs[i].index];
+        // A charge paid meanwhile keeps what it has; its answer writes it again.
+        if (!items[i].isEmpty() && charge.seed.status == jobs[i].seed.status) {
+            charge.itemJson = std::move(items[i]);
+            charge.itemStatus = jobs[i].seed.status;
+        }
     }
+}
+
+void SandboxStore::prepareItemsInBackground()
+{
+    if (m_background.joinable())
+        m_background.join();
+    // A request that comes first prepares its own items, and this thread then finds them done;
+    // one that comes later waits for this one (prepareItems takes turns).
+    m_background = std::thread([this] { prepareItems(); });
 }
 
 QString SandboxStore::linkFor(qint64 id) const
@@ -341,8 +534,9 @@ QString SandboxStore::dateText(const QDateTime &instant, DateForm form)
 
 SandboxStore::Charge *SandboxStore::findLocked(qint64 id)
 {
-    auto it = m_charges.find(id);
-    return it == m_charges.end() ? nullptr : &it.value();
+    if (id < FirstId || id - FirstId >= qint64(m_charges.size()))
+        return nullptr;
+    return &m_charges[std::size_t(id - FirstId)];
 }
 
 void SandboxStore::settleLocked(Charge &charge, const QDateTime &now)
@@ -351,13 +545,6 @@ void SandboxStore::settleLocked(Charge &charge, const QDateTime &now)
     if (charge.autoPay && m_autoPayAfterSeconds && charge.seed.status == ChargeStatus::Pending &&
         charge.seed.createdAt.secsTo(now) >= *m_autoPayAfterSeconds)
         charge.seed.status = ChargeStatus::Approved;
-}
-
-const QByteArray &SandboxStore::qrLocked(Charge &charge)
-{
-    if (charge.qrBase64.isEmpty())
-        charge.qrBase64 = QrImage::png(charge.brCode).toBase64();
-    return charge.qrBase64;
 }
 
 QJsonObject SandboxStore::transactionLocked(Charge &charge, const QDateTime &now)
@@ -370,18 +557,24 @@ QJsonObject SandboxStore::transactionLocked(Charge &charge, const QDateTime &now
         item.insert(QStringLiteral("payment_id"), charge.id);
     item.insert(QStringLiteral("payment_status"), statusText(charge.seed.status));
     item.insert(QStringLiteral("price"), priceValue(charge.seed.centavos, charge.seed.priceAsText));
-    item.insert(QStringLiteral("created_at"), charge.createdAtText);
-    item.insert(QStringLiteral("qr_code_base64"), QString::fromLatin1(qrLocked(charge)));
+    item.insert(QStringLiteral("created_at"), dateText(charge.seed.createdAt, charge.seed.dateForm));
+    item.insert(QStringLiteral("qr_code_base64"),
+                QString::fromLatin1(qrBase64(m_pointsOfSale.at(charge.pointOfSale), charge.id, charge.seed.centavos)));
     item.insert(QStringLiteral("link_payment"), linkLocked(charge.id));
     return item;
 }
 
 QString SandboxStore::linkLocked(qint64 id) const
 {
-    return m_baseUrl.resolved(QUrl(QStringLiteral("/pay/%1").arg(id))).toString();
+    return linkOf(m_baseUrl, id);
 }
 
-QByteArray SandboxStore::brCodeLocked(const PointOfSale &pointOfSale, qint64 id, qint64 centavos) const
+QString SandboxStore::linkOf(const QUrl &baseUrl, qint64 id)
+{
+    return baseUrl.resolved(QUrl(QStringLiteral("/pay/%1").arg(id))).toString();
+}
+
+QByteArray SandboxStore::brCodeOf(const PointOfSale &pointOfSale, qint64 id, qint64 centavos)
 {
     BrCodeFields fields;
     fields.pixKey = pointOfSale.pixKey;

@@ -10,7 +10,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace sandbox {
 
@@ -73,6 +77,9 @@ public:
     };
 
     explicit SandboxStore(std::optional<int> autoPayAfterSeconds = std::nullopt);
+    ~SandboxStore();
+    SandboxStore(const SandboxStore &) = delete;
+    SandboxStore &operator=(const SandboxStore &) = delete;
 
     void setBaseUrl(const QUrl &baseUrl);
     QUrl baseUrl() const;
@@ -88,6 +95,9 @@ public:
     // item is written once and again only when its status changes: a history of thousands
     // of charges is then answered without building and writing them all anew.
     std::optional<QByteArray> pointOfSaleJsonText(const QString &accessCode, const QDateTime &now);
+    // The same text in pieces, in order: the items themselves, shared, not copied into one
+    // body (a generated history of 300,000 charges is about 460 MB).
+    std::optional<QList<QByteArray>> pointOfSaleJsonParts(const QString &accessCode, const QDateTime &now);
     CreateResult createCharge(const QString &accessCode, qint64 centavos, const QDateTime &now);
     // The charge's "payment_id", "qr_code_base64" and "link_payment" (the creation answer).
     std::optional<QJsonObject> creationJson(qint64 id);
@@ -95,10 +105,14 @@ public:
     std::optional<ChargeView> view(qint64 id, const QDateTime &now);
     PayResult markPaid(qint64 id);
 
-    // Draws every missing QR image now, on all cores. A QR code takes over a millisecond, so a
-    // large generated history would make its first request take many seconds drawn one by one.
-    // A non-null access code limits it to that point of sale's charges.
-    void prepareQrImages(const QString &accessCode = QString());
+    // Writes every missing or outdated transaction item now, QR picture included, on all
+    // cores. A non-null access code limits it to that point of sale's charges. Waits for a
+    // preparation already running, so an answer never goes out with items still missing
+    // their turn.
+    void prepareItems(const QString &accessCode = QString());
+    // The same for every charge on a thread of its own, started now: a large generated
+    // history is ready by the time it is first asked for, or sooner than drawn on demand.
+    void prepareItemsInBackground();
 
     QString linkFor(qint64 id) const;
     static QString dateText(const QDateTime &instant, DateForm form);
@@ -108,31 +122,50 @@ private:
         qint64 id = 0;
         int pointOfSale = 0;
         ChargeSeed seed;
-        QString createdAtText;
         bool autoPay = false; // created through the API, so the auto-pay delay applies
-        QByteArray brCode;
-        QByteArray qrBase64; // made on first use: a large history would otherwise take long to seed
-        // The transaction item as compact JSON, and the status it was written with.
+        // The transaction item as compact JSON, QR picture included, and the status it was
+        // written with. The only copy of the picture: the payer page and the creation answer
+        // draw theirs again (a few microseconds), so a large history holds each picture once.
         QByteArray itemJson;
         ChargeStatus itemStatus = ChargeStatus::Pending;
     };
+    static constexpr qint64 FirstId = 1001;
+
+    // What every item of one point of sale shares, worked out once for a batch: the BR Code
+    // around its amount and txid, and the link without the charge number. Empty parts: not
+    // known, made the general way.
+    struct Shared {
+        QByteArray brCodeBeforeAmount, brCodeBeforeTxid, linkPrefix;
+    };
+    static Shared sharedParts(const PointOfSale &pointOfSale, const QUrl &baseUrl);
+    // The item's text for a charge in the given status, without the store: workers write
+    // items in parallel from copies.
+    static QByteArray itemText(const PointOfSale &pointOfSale, const QUrl &baseUrl, qint64 id, const ChargeSeed &seed,
+                               const Shared *shared = nullptr);
+    static QByteArray qrBase64(const PointOfSale &pointOfSale, qint64 id, qint64 centavos,
+                               const Shared *shared = nullptr);
+    static QString linkOf(const QUrl &baseUrl, qint64 id);
+    static QByteArray brCodeOf(const PointOfSale &pointOfSale, qint64 id, qint64 centavos);
+    std::optional<int> pointOfSaleIndexLocked(const QString &accessCode) const;
 
     Charge *findLocked(qint64 id);
     void settleLocked(Charge &charge, const QDateTime &now);
-    const QByteArray &qrLocked(Charge &charge);
     QJsonObject transactionLocked(Charge &charge, const QDateTime &now);
     const QByteArray &transactionJsonLocked(Charge &charge, const QDateTime &now);
     QJsonObject pointOfSaleHeaderLocked(const PointOfSale &pos) const;
     QString linkLocked(qint64 id) const;
-    QByteArray brCodeLocked(const PointOfSale &pointOfSale, qint64 id, qint64 centavos) const;
 
     mutable QMutex m_mutex;
     std::optional<int> m_autoPayAfterSeconds;
     QUrl m_baseUrl;
     QList<PointOfSale> m_pointsOfSale;
     QList<QList<qint64>> m_chargesOf; // per point of sale, oldest first
-    QHash<qint64, Charge> m_charges;
-    qint64 m_nextId = 1001;
+    std::vector<Charge> m_charges;    // by id, from FirstId on (ids are given in order)
+    qint64 m_nextId = FirstId;
+
+    std::mutex m_preparing; // held while items are being written
+    std::thread m_background;
+    std::atomic<bool> m_stopping{false};
 };
 
 } // namespace sandbox

@@ -19,7 +19,12 @@ WireWriter::WireWriter(QTcpSocket *socket, QObject *parent)
 
 void WireWriter::enqueue(QByteArray wire, bool closeAfter)
 {
-    m_queue.append({std::move(wire), 0, closeAfter});
+    enqueue(QList<QByteArray>{std::move(wire)}, closeAfter);
+}
+
+void WireWriter::enqueue(QList<QByteArray> pieces, bool closeAfter)
+{
+    m_queue.append({std::move(pieces), 0, 0, closeAfter});
     pump();
 }
 
@@ -38,14 +43,27 @@ void WireWriter::pump()
         return;
     m_pumping = true;
     const auto done = qScopeGuard([this] { m_pumping = false; });
-    while (!m_queue.isEmpty() && waiting() < Slice) {
+    qint64 room = Slice - waiting();
+    while (!m_queue.isEmpty() && room > 0) {
         Pending &head = m_queue.first();
-        const qint64 size = std::min<qint64>(Slice, head.wire.size() - head.offset);
-        if (size > 0 && m_socket->write(head.wire.constData() + head.offset, size) != size)
-            return; // the connection failed; the socket ends it
-        head.offset += size;
-        if (head.offset < head.wire.size())
+        while (head.piece < head.pieces.size() && room > 0) {
+            const QByteArray &piece = head.pieces.at(head.piece);
+            const qint64 size = std::min<qint64>(room, piece.size() - head.offset);
+            if (size > 0 && m_socket->write(piece.constData() + head.offset, size) != size)
+                return; // the connection failed; the socket ends it
+            head.offset += size;
+            room -= size;
+            if (head.offset < piece.size())
+                break;
+            // Written pieces are let go at once: the answer's memory shrinks as it leaves.
+            head.pieces[head.piece] = QByteArray();
+            ++head.piece;
+            head.offset = 0;
+        }
+        if (head.piece < head.pieces.size()) {
+            room = Slice - waiting();
             continue;
+        }
         const bool close = head.closeAfter;
         m_queue.removeFirst();
         if (close) {

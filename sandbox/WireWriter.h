@@ -18,14 +18,17 @@ public:
     explicit WireWriter(QTcpSocket *socket, QObject *parent = nullptr);
 
     void enqueue(QByteArray wire, bool closeAfter);
+    // An answer in pieces (head, then the body as kept), written in order without joining them.
+    void enqueue(QList<QByteArray> pieces, bool closeAfter);
     bool isEmpty() const { return m_queue.isEmpty(); }
     // Called whenever the last queued answer has been handed to the socket.
     void setOnEmptied(std::function<void()> onEmptied) { m_onEmptied = std::move(onEmptied); }
 
 private:
     struct Pending {
-        QByteArray wire;
-        qsizetype offset = 0;
+        QList<QByteArray> pieces;
+        qsizetype piece = 0;  // the one being written
+        qsizetype offset = 0; // into it
         bool closeAfter = false;
     };
     static constexpr qint64 Slice = 256 * 1024;

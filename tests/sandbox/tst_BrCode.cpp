@@ -1,13 +1,19 @@
 // The PIX copy-and-paste code and its QR picture.
 #include "sandbox/BrCode.h"
+#include "sandbox/QrCode.h"
 #include "sandbox/QrImage.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
 
+#define ZX_USE_UTF8
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
 using sandbox::BrCode;
 using sandbox::BrCodeFields;
+using sandbox::QrCode;
 using sandbox::QrImage;
 
 namespace {
@@ -177,6 +183,21 @@ private Q_SLOTS:
             "00020101021226410014br.gov.bcb.pix0119pix@cafeepao.com.br52040000530398654040.01"
             "5802BR5910Cafe & Pao6014Belo Horizonte62100506TARVO163041177");
         QTest::newRow("UTF-8 text") << QStringLiteral("café & pão+1=2").toUtf8();
+        // Sizes across the versions: one error correction block, several, blocks of two
+        // lengths, the version information (7 and up), rows wider than one and two 64-bit words.
+        auto filler = [](int length) {
+            QByteArray text;
+            for (int i = 0; i < length; ++i)
+                text += char('!' + (i * 37 + i / 7) % 94);
+            return text;
+        };
+        QTest::newRow("one character") << QByteArray("7");
+        QTest::newRow("version 5") << filler(100);
+        QTest::newRow("version 9, two blocks") << filler(220);
+        QTest::newRow("version 11, wider than a word") << filler(300);
+        QTest::newRow("version 22") << filler(1000);
+        QTest::newRow("version 33, wider than two words") << filler(2000);
+        QTest::newRow("version 40") << filler(2900);
     }
     void qrPictureDecodesToTheSameCode()
     {
@@ -190,6 +211,47 @@ private Q_SLOTS:
         const auto decoded = QrImage::decode(png);
         QVERIFY(decoded);
         QCOMPARE(*decoded, text);
+    }
+
+    void qrPictureAtAnyModuleSize_data()
+    {
+        QTest::addColumn<int>("moduleSize");
+        // Modules that fill bytes in groups of 8, 4 and 2 modules, none, and pictures too wide
+        // for the PNG data's own copies (a general compressor writes those).
+        for (int size : {1, 2, 3, 4, 5, 6, 120})
+            QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
+    }
+    void qrPictureAtAnyModuleSize()
+    {
+        QFETCH(int, moduleSize);
+        const QByteArray text = "00020101021226410014br.gov.bcb.pix0119pix@cafeepao.com.br";
+        const QByteArray png = QrImage::png(text, moduleSize);
+        QImage image;
+        QVERIFY(image.loadFromData(png, "PNG"));
+        QCOMPARE(image.width(), (QrCode::encode(text)->size() + 8) * moduleSize);
+        QCOMPARE(image.height(), image.width());
+        QCOMPARE(QrImage::decode(png), std::optional<QByteArray>(text));
+    }
+
+    void qrCodeIsTheGeneralWritersCode_data() { qrPictureDecodesToTheSameCode_data(); }
+    void qrCodeIsTheGeneralWritersCode()
+    {
+        // The same modules as ZXing's writer (level L, UTF-8 announced, lowest-penalty mask):
+        // a reader corrects a few misplaced codewords, so decoding alone would not tell.
+        QFETCH(QByteArray, text);
+        if (text.size() < 2)
+            QSKIP("for a single character the two score one mask differently; decoding covers it");
+        const auto code = QrCode::encode(text);
+        QVERIFY(code);
+        const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                                            .setMargin(0)
+                                            .setEncoding(ZXing::CharacterSet::UTF8)
+                                            .encode(text.toStdString(), 0, 0);
+        QCOMPARE(code->size(), matrix.width());
+        for (int y = 0; y < matrix.height(); ++y) {
+            for (int x = 0; x < matrix.width(); ++x)
+                QVERIFY2(code->isDark(x, y) == matrix.get(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        }
     }
 
     void decodeFindsNothingInOtherPictures()
