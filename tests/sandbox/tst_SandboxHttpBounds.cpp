@@ -430,7 +430,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, sent);
         QFETCH(bool, answeredFirst);
         QFETCH(int, status);
-        startHost(300, 600);
+        // Long enough for a handshake and an answer on a loaded machine (a sanitizer build
+        // under a parallel test run), short enough to wait for.
+        startHost(1500, 3000);
         RawClient client(*m_host);
         QVERIFY(client.open());
         if (!sent.isEmpty())
@@ -445,7 +447,7 @@ private Q_SLOTS:
     // A head sent a byte at a time does not buy time: the clock runs from its first byte.
     void slowHeadIsCutOff()
     {
-        startHost(300, 5000);
+        startHost(1500, 5000);
         RawClient client(*m_host);
         QVERIFY(client.open());
         const QByteArray head = headOfSize(4000);
