@@ -24,16 +24,29 @@ inline qint64 monotonicNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// The peak resident memory of this process so far, in kB (VmHWM).
-inline long peakResidentKb()
+// A field of a process's /proc status, in kB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
+// `pid` 0 is this process.
+inline long procStatusKb(const char *field, qint64 pid = 0)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid == 0 ? QStringLiteral("/proc/self/status") : QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// The resident memory of this process now, in kB (VmRSS).
+inline long residentKb()
+{
+    return procStatusKb("VmRSS:");
+}
+
+// The peak resident memory of this process so far, in kB (VmHWM).
+inline long peakResidentKb()
+{
+    return procStatusKb("VmHWM:");
 }
 
 // The bare TLS set-up of the floors: trust exactly the sandbox's certificate.

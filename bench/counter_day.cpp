@@ -76,17 +76,6 @@ constexpr int TicksPerBurst = 18;
 constexpr int BurstEveryMs = 1;
 constexpr qint64 TickMs = 1000 / 60;
 
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 long heapInUseKb()
 {
     return long(mallinfo2().uordblks / 1024);
@@ -215,7 +204,7 @@ private:
 
     void record(const QString &kind)
     {
-        m_samples.push_back({int(m_samples.size()), kind, statusKb("VmRSS:"), heapInUseKb(), mainArenaInUseKb(),
+        m_samples.push_back({int(m_samples.size()), kind, bench::residentKb(), heapInUseKb(), mainArenaInUseKb(),
                              int(window()->findChildren<QObject *>().size()), int(QApplication::allWidgets().size())});
     }
 

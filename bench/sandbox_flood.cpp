@@ -38,17 +38,6 @@ constexpr int DeadlineMs = 60'000; // the whole flood, whatever happens
 constexpr int RepaintEveryMs = 10;
 constexpr int WaitMs = 5000;
 
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 struct Target {
     QString host;
     quint16 port = 0;
@@ -297,7 +286,7 @@ int main(int argc, char *argv[])
     long beforeKb = 0;
     // The first screen settles (fonts, logo, connectivity) before the flood starts.
     QTimer::singleShot(1500, [&] {
-        beforeKb = residentKb();
+        beforeKb = bench::residentKb();
         watch.measuring = true;
         flooder.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--flood"), target.host, QString::number(target.port), caFile.fileName()});
@@ -306,7 +295,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(1500 + DeadlineMs + 10'000, &flooder, &QProcess::kill);
     QObject::connect(&flooder, &QProcess::finished, [&] {
         watch.measuring = false;
-        const long afterKb = residentKb();
+        const long afterKb = bench::residentKb();
         std::fputs(flooder.readAllStandardOutput().constData(), stdout);
         bench::report("flood_paints", watch.paints);
         bench::report("flood_longest_frame_gap_ms", double(watch.longestGapNs) / 1e6);

@@ -58,17 +58,6 @@ double fetch(const QString &caFile, qint64 *bodyBytes)
     return -1;
 }
 
-long peakResidentKbOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -101,7 +90,7 @@ int main(int argc, char *argv[])
         qint64 bytes = 0;
         const double firstMs = fetch(caFile, &bytes);
         const double secondMs = fetch(caFile, &bytes);
-        const long peakKb = peakResidentKbOf(server.processId());
+        const long peakKb = bench::procStatusKb("VmHWM:", server.processId());
         server.kill();
         server.waitForFinished();
         if (firstMs < 0 || secondMs < 0) {
