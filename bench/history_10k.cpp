@@ -177,10 +177,9 @@ int main(int argc, char *argv[])
         timer.start();
         kept = 0;
         for (const TransactionItem &item : std::as_const(all)) {
-            const double price = item.value(QStringLiteral("price")).toDouble();
+            const double price = item.price();
             const qint64 at =
-                QDateTime::fromString(item.value(QStringLiteral("created_at")).toString(), Qt::ISODateWithMs)
-                    .toMSecsSinceEpoch();
+                QDateTime::fromString(item.createdAtText().value_or(QString()), Qt::ISODateWithMs).toMSecsSinceEpoch();
             kept += price >= 20.0 && price <= 150.0 && at >= from && at <= to;
         }
         loopMs << double(timer.nsecsElapsed()) / 1e6;

@@ -130,7 +130,7 @@ class TestHistoryScreens : public QObject {
     {
         QList<qint64> ids;
         for (auto it = sent.crbegin(); it != sent.crend(); ++it) {
-            if (it->value(QStringLiteral("payment_status")).toString() != status)
+            if (it->status().value_or(QString()) != status)
                 continue;
             ids << Payment::setPaymentModel(*it).id.value_or(-1);
         }

@@ -533,6 +533,7 @@ void TestPaymentServerClient::answerLargerThanTheLimitIsNoAnswer()
 {
     ServerSettings limited = m_trusted;
     limited.maxAnswerBytes = 256 * 1024;
+    limited.maxHistoryAnswerBytes = 256 * 1024;
     ServerSettings::setCurrent(limited);
     const QByteArray large = "{\"message\":\"" + QByteArray(300 * 1024, 'a') + "\"}";
     const QByteArray fits = "{\"status\":true,\"message\":\"" + QByteArray(200 * 1024, 'a') + "\"}";
