@@ -10,6 +10,7 @@
 #include <simdjson.h>
 
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -36,6 +37,30 @@ Outcome outcomeOf(error_code error)
         if (const error_code e = (expression); e != simdjson::SUCCESS)                                                 \
             return e;                                                                                                  \
     } while (false)
+
+// A number simdjson reads as zero or as a subnormal although it has a digit other than
+// zero before its exponent: QJsonDocument refuses some of these, so it decides.
+bool underflows(std::string_view token, double value)
+{
+    if (value != 0 && std::fabs(value) >= std::numeric_limits<double>::min())
+        return false;
+    for (const char c : token) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+
+error_code readNumber(od::value value, od::number &number)
+{
+    const std::string_view token = value.raw_json_token();
+    READ_OR_RETURN(value.get_number().get(number));
+    if (number.is_double() && underflows(token, number.get_double()))
+        return simdjson::NUMBER_ERROR;
+    return simdjson::SUCCESS;
+}
 
 // Checks a value that is not kept, as strictly as a full parse would: a string's escapes,
 // a number's form, the literals, everything inside objects and lists.
@@ -77,7 +102,7 @@ error_code check(od::value value)
     }
     case od::json_type::number: {
         od::number number;
-        return value.get_number().get(number);
+        return readNumber(value, number);
     }
     case od::json_type::boolean: {
         bool flag = false;
@@ -126,7 +151,7 @@ error_code readField(od::value value, TransactionRecord::Field &field)
     }
     case od::json_type::number: {
         od::number number;
-        READ_OR_RETURN(value.get_number().get(number));
+        READ_OR_RETURN(readNumber(value, number));
         setNumber(field, number);
         return simdjson::SUCCESS;
     }
