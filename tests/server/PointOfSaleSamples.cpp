@@ -36,8 +36,9 @@ QList<PointOfSaleSample> pointOfSaleSamples()
                 R"({"price":1,"created_at":"não é data"},{"price":1,"created_at":5},)"
                 R"({"price":1,"created_at":null})"));
     add("fields of the wrong type", 200, json,
-        charges(R"({"price":1,"qr_code_base64":5},{"price":1,"qr_code_base64":null},)"
-                R"({"price":1,"link_payment":5},{"price":1,"payment_status":{"a":1}},)"
+        charges(R"({"payment_id":1,"price":1,"qr_code_base64":5},{"payment_id":2,"price":1,"qr_code_base64":null},)"
+                R"({"payment_id":3,"price":1,"link_payment":5},{"payment_id":4,"price":1,"payment_status":{"a":1}},)"
+                R"({"payment_id":5,"price":1,"created_at":[]},{"payment_id":6,"price":1,"qr_code_base64":"A"},)"
                 R"({"payment_id":1.5,"price":"x","link_payment":[]})"));
     add("repeated and escaped keys", 200, json,
         R"({"transactions":[{"price":1}],"point_of_sales_name":"A","point_of_sales_name":"B",)"
