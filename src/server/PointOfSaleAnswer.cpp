@@ -338,6 +338,23 @@ PointOfSaleAnswer readWithQt(const RawReply &raw, bool withItems)
 
 } // namespace
 
+// For sign-in, when the whole answer cannot be read here: its fields before "transactions".
+PointOfSaleAnswer fieldsBeforeTransactions(const RawReply &raw)
+{
+    PointOfSaleAnswer none;
+    none.tooLarge = true;
+    const qsizetype at = raw.body.isEmpty() || raw.fieldsOnly ? -1 : transactionsValueAt(raw.body);
+    if (at < 0)
+        return none;
+    RawReply fields;
+    fields.answered = raw.answered;
+    fields.statusCode = raw.statusCode;
+    fields.contentType = raw.contentType;
+    fields.fieldsOnly = true;
+    fields.body = raw.body.first(at) + "null}";
+    return readPointOfSale(std::move(fields), false);
+}
+
 PointOfSaleAnswer readPointOfSale(RawReply raw, bool withItems)
 {
     PointOfSaleAnswer read;
@@ -351,10 +368,8 @@ PointOfSaleAnswer readPointOfSale(RawReply raw, bool withItems)
                 bool refusedByQt = false;
                 const error_code error = readObject(raw.body, withItems, fast, refusedByQt);
                 const Outcome outcome = refusedByQt ? Outcome::Refused : outcomeOf(error);
-                if (outcome == Outcome::TooLarge) {
-                    read.tooLarge = true;
-                    return read;
-                }
+                if (outcome == Outcome::TooLarge)
+                    return withItems ? PointOfSaleAnswer{std::nullopt, nullptr, true} : fieldsBeforeTransactions(raw);
                 if (outcome == Outcome::Read) {
                     raw.body = QByteArray(); // the bytes go as soon as the records exist
                     HttpAnswer answer;
@@ -372,6 +387,12 @@ PointOfSaleAnswer readPointOfSale(RawReply raw, bool withItems)
         }
         return readWithQt(raw, withItems);
     } catch (const std::bad_alloc &) {
+        if (!withItems) {
+            try {
+                return fieldsBeforeTransactions(raw);
+            } catch (const std::bad_alloc &) {
+            }
+        }
         PointOfSaleAnswer none;
         none.tooLarge = true;
         return none;
