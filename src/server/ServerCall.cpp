@@ -327,6 +327,16 @@ int ServerCall::requestsInFlight()
     return g_inFlight.load();
 }
 
+ServerCall::InFlightScope::InFlightScope()
+{
+    ++g_inFlight;
+}
+
+ServerCall::InFlightScope::~InFlightScope()
+{
+    --g_inFlight;
+}
+
 ResultMap ServerCall::resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body))
 {
     if (!answer)

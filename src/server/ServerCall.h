@@ -55,6 +55,15 @@ public:
 
     // Requests sent and not yet completed (tests wait for this to reach zero).
     static int requestsInFlight();
+    // Counts as a request in flight while it lives: for work that finishes one, as reading
+    // the point of sale's answer does after it has arrived.
+    class InFlightScope {
+    public:
+        InFlightScope();
+        ~InFlightScope();
+        InFlightScope(const InFlightScope &) = delete;
+        InFlightScope &operator=(const InFlightScope &) = delete;
+    };
 
 private:
     // Which authorities a request trusts: the server's extra ones alone, or the system's too.

@@ -18,6 +18,7 @@ namespace {
 
 QCoro::Task<PointOfSaleAnswer> pointOfSale(RequestParameters parameters, bool withHistory)
 {
+    const ServerCall::InFlightScope counted; // until the answer has been read
     AppConfig config;
     const QString url = config.url(QStringLiteral("get-point-of-sale"));
     RawReply raw =
