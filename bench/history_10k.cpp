@@ -122,7 +122,10 @@ int main(int argc, char *argv[])
     const QUrl historyUrl(QStringLiteral("https://%1/api/get-point-of-sale?access_code=PADARIA123")
                               .arg(ServerSettings::current().address));
     QByteArray answerBytes;
+    double bareMs = 0; // the bare transfer: one Qt TLS GET and readAll
     {
+        QElapsedTimer bare;
+        bare.start();
         QNetworkAccessManager manager;
         QNetworkRequest request(historyUrl);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -134,6 +137,7 @@ int main(int argc, char *argv[])
         wait.exec();
         answerBytes = reply->readAll();
         delete reply;
+        bareMs = double(bare.nsecsElapsed()) / 1e6;
     }
     if (argc > 5) {
         QFile saved(QString::fromLocal8Bit(argv[5]));
@@ -252,6 +256,7 @@ int main(int argc, char *argv[])
                  qint64(kept));
     bench::report("history_rows_ms", double(watcher.at));
     bench::report("history_fetch_ms", median(fetchMs));
+    bench::report("history_bare_transfer_ms", bareMs);
     bench::report("history_peak_rss_mb", peakMb);
     bench::report("history_held_rss_mb", heldMb);
     bench::report("signin_request_ms", median(signInMs));
