@@ -16,6 +16,7 @@
 #include "screens/history/PaymentsHistoryPage.h"
 #include "screens/history/PaymentsTab.h"
 #include "server/ServerSettings.h"
+#include "server/UserApi.h"
 #include "ui/theme/AppFonts.h"
 
 #include "BenchReport.h"
@@ -32,8 +33,14 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <QTemporaryFile>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 // Notes the first paint of a list's rows.
@@ -54,6 +61,31 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MB; 0 where there is none.
+double statusMb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) &&
+            line.at(qsizetype(std::strlen(key))) == ':')
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+// Forgets the peak so far: VmHWM then follows what comes next (Linux).
+void resetPeak()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 double median(QList<double> values)
 {
@@ -90,7 +122,10 @@ int main(int argc, char *argv[])
     const QUrl historyUrl(QStringLiteral("https://%1/api/get-point-of-sale?access_code=PADARIA123")
                               .arg(ServerSettings::current().address));
     QByteArray answerBytes;
+    double bareMs = 0; // the bare transfer: one Qt TLS GET and readAll
     {
+        QElapsedTimer bare;
+        bare.start();
         QNetworkAccessManager manager;
         QNetworkRequest request(historyUrl);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -102,6 +137,7 @@ int main(int argc, char *argv[])
         wait.exec();
         answerBytes = reply->readAll();
         delete reply;
+        bareMs = double(bare.nsecsElapsed()) / 1e6;
     }
     if (argc > 5) {
         QFile saved(QString::fromLocal8Bit(argv[5]));
@@ -110,6 +146,15 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
+
+    // The bare answer waits in a file while the screen fetches its own, so that the memory
+    // figures are the screen's.
+    QTemporaryFile answerFile;
+    if (!answerFile.open() || answerFile.write(answerBytes) != answerBytes.size()) {
+        std::fprintf(stderr, "cannot keep the answer's bytes\n");
+        return 1;
+    }
+    answerBytes = QByteArray();
 
     QWidget window;
     window.resize(1280, 800);
@@ -124,6 +169,7 @@ int main(int argc, char *argv[])
     watcher.clock = &clock;
     watcher.loop = &loop;
     app.installEventFilter(&watcher);
+    resetPeak();
     clock.start();
     auto *page = new PaymentsHistoryPage;
     navigator.setRoutes(
@@ -132,6 +178,27 @@ int main(int argc, char *argv[])
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     app.removeEventFilter(&watcher);
+    const double peakMb = statusMb("VmHWM");
+    {
+        // Held while the history is open, once what the fetch used has gone.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    const double heldMb = statusMb("VmRSS");
+    // The sign-in request alone (the same answer, its charges checked and not kept).
+    QList<double> signInMs;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const ResultMap result =
+            QCoro::waitFor(implementAuthToLogin({{QStringLiteral("access_code"), QStringLiteral("PADARIA123")}}));
+        signInMs << double(timer.nsecsElapsed()) / 1e6;
+        if (!result.success())
+            std::fprintf(stderr, "sign-in failed\n");
+    }
+    answerFile.seek(0);
+    answerBytes = answerFile.readAll();
 
     TransactionList all = page->allTransactions();
     // The fetch alone (TLS request, JSON parse, list of items), without any screen.
@@ -177,10 +244,9 @@ int main(int argc, char *argv[])
         timer.start();
         kept = 0;
         for (const TransactionItem &item : std::as_const(all)) {
-            const double price = item.value(QStringLiteral("price")).toDouble();
+            const double price = item.price();
             const qint64 at =
-                QDateTime::fromString(item.value(QStringLiteral("created_at")).toString(), Qt::ISODateWithMs)
-                    .toMSecsSinceEpoch();
+                QDateTime::fromString(item.createdAtText().value_or(QString()), Qt::ISODateWithMs).toMSecsSinceEpoch();
             kept += price >= 20.0 && price <= 150.0 && at >= from && at <= to;
         }
         loopMs << double(timer.nsecsElapsed()) / 1e6;
@@ -190,6 +256,10 @@ int main(int argc, char *argv[])
                  qint64(kept));
     bench::report("history_rows_ms", double(watcher.at));
     bench::report("history_fetch_ms", median(fetchMs));
+    bench::report("history_bare_transfer_ms", bareMs);
+    bench::report("history_peak_rss_mb", peakMb);
+    bench::report("history_held_rss_mb", heldMb);
+    bench::report("signin_request_ms", median(signInMs));
     bench::report("history_floor_warm_ms", median(parseMs));
     for (double ms : filterMs)
         bench::report("filter_ms", ms);

@@ -4,6 +4,7 @@
 #include "model/DataError.h"
 #include "model/IsoDateTime.h"
 #include "model/JsonRead.h"
+#include "model/TransactionRecord.h"
 
 #include <QJsonValue>
 #include <QLocale>
@@ -70,4 +71,9 @@ Payment Payment::setPaymentModel(const QJsonObject &data)
     if (const auto createdAt = JsonRead::optionalString(data, QStringLiteral("created_at")))
         payment.createdAt = IsoDateTime::parse(*createdAt);
     return payment;
+}
+
+Payment Payment::setPaymentModel(const TransactionRecord &record)
+{
+    return record.toPayment();
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class TransactionRecord;
+
 // One PIX charge. Made empty (a new charge, whose fields are then set one by one) or from
 // a transaction object of the payment server with setPaymentModel.
 class Payment {
@@ -23,6 +25,8 @@ public:
     // not a digit string (when there is no "payment_id") or a "created_at" that is not an
     // ISO 8601 date-time throws DataError.
     static Payment setPaymentModel(const QJsonObject &data);
+    // The same for a charge of the history, held as a record.
+    static Payment setPaymentModel(const TransactionRecord &record);
 
     bool operator==(const Payment &) const = default;
 };

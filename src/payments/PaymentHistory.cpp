@@ -39,7 +39,7 @@ QCoro::Task<ResultMap> implementGetPaymentsHistory(QString accessCode)
 {
     RequestParameters parameters;
     parameters.append({QStringLiteral("access_code"), accessCode});
-    ResultMap result = co_await implementAuthToLogin(std::move(parameters));
+    ResultMap result = co_await implementGetPointOfSaleHistory(std::move(parameters));
     if (!result.success())
         co_return result;
     const QJsonValue record = result.data();
@@ -54,15 +54,15 @@ QCoro::Task<ResultMap> implementGetPaymentsHistory(QString accessCode)
 
 TransactionList transactionsOf(const ResultMap &history)
 {
-    TransactionList items;
-    const QJsonArray array = history.data().toArray();
-    items.reserve(array.size());
-    for (const QJsonValue &value : array)
-        items.append(value.toObject());
-    return items;
+    return history.transactions();
 }
 
 double transactionPrice(const TransactionItem &item)
+{
+    return item.price();
+}
+
+double transactionPrice(const QJsonObject &item)
 {
     const QJsonValue price = item.value(QLatin1StringView("price"));
     if (price.isDouble())
@@ -109,19 +109,10 @@ TransactionList &implementGetFilteredPaymentsForDate(std::optional<QDateTime> en
     const qint64 to = end ? end->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
     // Local times are turned into instants a day at a time: each conversion asks the C
     // library, which checks the zone file every time.
-    IsoInstants instants;
-    const QLatin1StringView key("created_at");
+    // Each record's instant was read once, with the list; an unreadable one is kept.
     list.removeIf([&](const TransactionItem &item) {
-        const QJsonValue createdAt = item.value(key);
-        if (!createdAt.isString())
-            return false;
-        qint64 instant = 0;
-        try {
-            instant = instants.msecsSinceEpoch(createdAt.toString());
-        } catch (const DataError &) {
-            return false;
-        }
-        return instant < from || instant > to;
+        const std::optional<qint64> instant = item.createdAtMsecs();
+        return instant && (*instant < from || *instant > to);
     });
     return list;
 }

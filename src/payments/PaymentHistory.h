@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TransactionRecord.h"
 #include "server/ResultMap.h"
 
 #include <QCoroTask>
@@ -9,9 +10,9 @@
 
 #include <optional>
 
-// One element of the point of sale's "transactions" list, as the server sent it.
-using TransactionItem = QJsonObject;
-using TransactionList = QList<TransactionItem>;
+// One element of the point of sale's "transactions" list, held as a compact record that
+// reads as the server's object reads.
+using TransactionItem = TransactionRecord;
 
 // The point of sale's charges: the sign-in request for `accessCode`, whose successful
 // result carries in "data" the record's "transactions" list (null when the record has
@@ -54,3 +55,5 @@ inline TransactionList &getFilteredPaymentsForDate(std::optional<QDateTime> end,
 // An item's price as the value filter reads it: its text form parsed as a number; NaN
 // when it cannot be read.
 double transactionPrice(const TransactionItem &item);
+// The same read from a charge's decoded object.
+double transactionPrice(const QJsonObject &item);

@@ -10,6 +10,7 @@ AppConfig::AppConfig()
     extraCaCertificates = settings.extraCaCertificates;
     requestDeadlineMs = settings.requestDeadlineMs;
     maxAnswerBytes = settings.maxAnswerBytes;
+    maxHistoryAnswerBytes = settings.maxHistoryAnswerBytes;
     const QString base = QStringLiteral("https://") + serverAddress;
     _requestsUrls = {
         {QStringLiteral("get-point-of-sale"), base + QStringLiteral("/api/get-point-of-sale")},

@@ -20,6 +20,8 @@ public:
     int requestDeadlineMs = 30000;
     // Bytes an answer may have before it counts as no answer.
     qint64 maxAnswerBytes = 0;
+    // Bytes the point of sale's answer (with its history) may have.
+    qint64 maxHistoryAnswerBytes = 0;
 
     // The URL of an endpoint key; throws DataError for a key that is not in the table.
     [[nodiscard]] QString url(const QString &endpointKey) const;

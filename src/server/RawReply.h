@@ -12,4 +12,9 @@ struct RawReply {
     QByteArray body;
     // No answer because the server's certificate was not accepted: nothing was sent.
     bool certificateRefused = false;
+    // No answer because it was larger than allowed, or than this computer can hold.
+    bool tooLarge = false;
+    // An answer larger than allowed of which only the object's own fields before its
+    // "transactions" were kept: the body is those fields with "transactions" null.
+    bool fieldsOnly = false;
 };

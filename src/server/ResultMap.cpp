@@ -48,3 +48,9 @@ void ResultMap::insert(const QString &key, const QJsonValue &value)
     // QJsonObject drops a key given an undefined value; keep it as null instead.
     m_map.insert(key, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
 }
+
+const TransactionList &ResultMap::transactions() const
+{
+    static const TransactionList none;
+    return m_transactions ? *m_transactions : none;
+}

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/TransactionRecord.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // What every server call returns and the controllers pass on:
@@ -39,8 +42,17 @@ public:
     void insert(const QString &key, const QJsonValue &value);
     [[nodiscard]] const QJsonObject &toJson() const { return m_map; }
 
+    // The charges of a history result, read from the answer as records; the result's JSON
+    // then holds an empty list in their place. Empty when there are none.
+    [[nodiscard]] const TransactionList &transactions() const;
+    void setTransactions(std::shared_ptr<const TransactionList> transactions)
+    {
+        m_transactions = std::move(transactions);
+    }
+
     bool operator==(const ResultMap &) const = default;
 
 private:
     QJsonObject m_map;
+    std::shared_ptr<const TransactionList> m_transactions;
 };

@@ -2,6 +2,7 @@
 
 #include "server/ErrorMessage.h"
 #include "server/OneAttemptRequest.h"
+#include "server/PointOfSaleAnswer.h"
 #include "server/ServerSettings.h"
 #include "server/TrustStore.h"
 
@@ -77,6 +78,98 @@ bool hasHttpAnswer(QNetworkReply *reply)
     return !networkLayer && error != QNetworkReply::ProtocolFailure;
 }
 
+// Room after the body for the JSON reader, which reads in blocks past its end.
+constexpr qsizetype readerPadding = 64;
+// How much of an answer over the limit is read for the fields before its "transactions".
+constexpr qsizetype fieldsLimit = 1024 * 1024;
+
+// The body of one reply as it arrives, within its limit.
+struct Receiving {
+    QNetworkReply *reply;
+    qint64 limit;
+    bool fieldsOverLimit;
+    RawReply raw;
+    bool tooLarge = false;
+    bool fieldsWanted = false; // over the limit: reading on only up to "transactions"
+    bool fieldsTaken = false;  // and those fields are in raw.body
+
+    void overLimit()
+    {
+        if (fieldsTaken || tooLarge)
+            return;
+        if (fieldsOverLimit && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
+            fieldsWanted = true;
+            takeFields();
+            return;
+        }
+        tooLarge = true;
+        reply->abort();
+    }
+
+    void sizeBuffer()
+    {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced <= 0)
+            return;
+        if (limit > 0 && announced > limit)
+            return overLimit();
+        try {
+            raw.body.reserve(qsizetype(announced) + readerPadding);
+        } catch (const std::bad_alloc &) {
+            overLimit(); // more than this computer can hold
+        }
+    }
+
+    void take()
+    {
+        const qint64 ready = reply->bytesAvailable();
+        if (ready <= 0 || tooLarge || fieldsTaken)
+            return;
+        if (!fieldsWanted && limit > 0 && raw.body.size() + ready > limit) {
+            overLimit();
+            if (!fieldsWanted)
+                return;
+        }
+        const qint64 wanted = fieldsWanted ? std::min<qint64>(ready, fieldsLimit - raw.body.size()) : ready;
+        const qsizetype at = raw.body.size();
+        try {
+            raw.body.resize(at + qsizetype(std::max<qint64>(0, wanted)));
+        } catch (const std::bad_alloc &) {
+            raw.body.truncate(at);
+            if (!fieldsWanted)
+                overLimit();
+            else
+                stop();
+            return;
+        }
+        const qint64 read = reply->read(raw.body.data() + at, std::max<qint64>(0, wanted));
+        raw.body.truncate(at + std::max<qint64>(0, read));
+        if (fieldsWanted)
+            takeFields();
+    }
+
+    // With the fields before "transactions" in the buffer, keeps them and ends the request.
+    void takeFields()
+    {
+        const qsizetype at = transactionsValueAt(raw.body);
+        if (at >= 0) {
+            raw.body.truncate(at);
+            raw.body.append("null}");
+            fieldsTaken = true;
+            reply->abort();
+        } else if (raw.body.size() >= fieldsLimit) {
+            stop();
+        }
+    }
+
+    void stop()
+    {
+        tooLarge = true;
+        fieldsWanted = false;
+        reply->abort();
+    }
+};
+
 } // namespace
 
 bool ServerCall::isJsonContentType(const QByteArray &contentType)
@@ -91,21 +184,8 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
 {
     const QUrl address = QueryString::withParameters(url, parameters);
     const InFlight counted;
-    if (method == "GET") {
-        // A server with authorities of its own is first asked trusting those alone: the
-        // system's list is neither read nor handed to the connection. A certificate they do
-        // not vouch for stops the handshake before anything is sent, and the request is made
-        // once more trusting the system's list too.
-        if (config.extraCaCertificates.isEmpty())
-            co_return decode(co_await sendWithQt(config, address, Trust::SystemAndServer));
-        QElapsedTimer clock;
-        clock.start();
-        RawReply first = co_await sendWithQt(config, address, Trust::ServerAuthorities);
-        if (!first.certificateRefused)
-            co_return decode(first);
-        config.requestDeadlineMs = std::max<int>(1, config.requestDeadlineMs - int(clock.elapsed()));
-        co_return decode(co_await sendWithQt(config, address, Trust::SystemAndServer));
-    }
+    if (method == "GET")
+        co_return decode(co_await get(config, address, config.maxAnswerBytes, false));
     // Anything that changes the server's state goes out at most once.
     OneAttemptRequest::Options options;
     options.url = address;
@@ -116,7 +196,33 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
     co_return decode(co_await OneAttemptRequest::send(std::move(options)));
 }
 
-QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address, Trust trust)
+QCoro::Task<RawReply> ServerCall::receive(AppConfig config, QString url, RequestParameters parameters, qint64 limit,
+                                          bool fieldsOverLimit)
+{
+    const QUrl address = QueryString::withParameters(url, parameters);
+    const InFlight counted;
+    co_return co_await get(std::move(config), address, limit, fieldsOverLimit);
+}
+
+QCoro::Task<RawReply> ServerCall::get(AppConfig config, QUrl address, qint64 limit, bool fieldsOverLimit)
+{
+    // A server with authorities of its own is first asked trusting those alone: the
+    // system's list is neither read nor handed to the connection. A certificate they do
+    // not vouch for stops the handshake before anything is sent, and the request is made
+    // once more trusting the system's list too.
+    if (config.extraCaCertificates.isEmpty())
+        co_return co_await sendWithQt(config, address, Trust::SystemAndServer, limit, fieldsOverLimit);
+    QElapsedTimer clock;
+    clock.start();
+    RawReply first = co_await sendWithQt(config, address, Trust::ServerAuthorities, limit, fieldsOverLimit);
+    if (!first.certificateRefused)
+        co_return first;
+    config.requestDeadlineMs = std::max<int>(1, config.requestDeadlineMs - int(clock.elapsed()));
+    co_return co_await sendWithQt(config, address, Trust::SystemAndServer, limit, fieldsOverLimit);
+}
+
+QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address, Trust trust, qint64 limit,
+                                             bool fieldsOverLimit)
 {
     QNetworkRequest request(address);
     request.setRawHeader("Accept", "application/json");
@@ -143,57 +249,53 @@ QCoro::Task<RawReply> ServerCall::sendWithQt(AppConfig config, QUrl address, Tru
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline.start(std::max(1, config.requestDeadlineMs));
-    // An answer larger than allowed is not kept in memory: it ends as no answer.
-    bool tooLarge = false;
-    const qint64 limit = config.maxAnswerBytes;
+    // An answer larger than allowed is not kept in memory: it ends as no answer, or, when
+    // the fields before "transactions" are wanted, as those fields alone.
+    Receiving receiving{reply, limit, fieldsOverLimit};
     if (limit > 0) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, limit, &tooLarge](qint64 received, qint64 total) {
-                             if (received > limit || total > limit) {
-                                 tooLarge = true;
-                                 reply->abort();
-                             }
-                         });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&receiving](qint64 received, qint64 total) {
+            if (received > receiving.limit || total > receiving.limit)
+                receiving.overLimit();
+        });
     }
-    // The body is taken as it arrives, into one buffer sized from the announced length: a
-    // large history is neither held twice (the reply's buffer and ours) nor regrown.
-    RawReply raw;
+    // The body is taken as it arrives, into one buffer sized from the announced length and
+    // the reader's padding: a large history is neither held twice (the reply's buffer and
+    // ours) nor regrown.
     const QMetaObject::Connection sized =
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, &raw] {
-            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (announced > 0 && (limit <= 0 || announced <= limit))
-                raw.body.reserve(announced);
-        });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&receiving] { receiving.sizeBuffer(); });
     const QMetaObject::Connection taken =
-        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, limit, &raw, &tooLarge] {
-            const qint64 ready = reply->bytesAvailable();
-            if (ready <= 0 || tooLarge)
-                return;
-            if (limit > 0 && raw.body.size() + ready > limit) {
-                tooLarge = true;
-                reply->abort();
-                return;
-            }
-            const qsizetype at = raw.body.size();
-            raw.body.resize(at + ready);
-            const qint64 read = reply->read(raw.body.data() + at, ready);
-            raw.body.truncate(at + std::max<qint64>(0, read));
-        });
+        QObject::connect(reply, &QIODevice::readyRead, reply, [&receiving] { receiving.take(); });
     co_await reply;
     deadline.stop();
     QObject::disconnect(sized);
     QObject::disconnect(taken);
 
-    if (tooLarge || !hasHttpAnswer(reply)) {
+    if (receiving.fieldsTaken) {
+        RawReply fields = std::move(receiving.raw);
+        fields.answered = true;
+        fields.fieldsOnly = true;
+        fields.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        fields.contentType = reply->rawHeader("Content-Type");
+        co_return fields;
+    }
+    if (receiving.tooLarge || receiving.fieldsWanted || !hasHttpAnswer(reply)) {
         RawReply none;
         none.certificateRefused = reply->error() == QNetworkReply::SslHandshakeFailedError;
+        none.tooLarge = receiving.tooLarge || receiving.fieldsWanted;
         co_return none;
     }
+    RawReply &raw = receiving.raw;
     raw.answered = true;
     raw.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     raw.contentType = reply->rawHeader("Content-Type");
-    raw.body += reply->readAll(); // anything not yet taken
-    co_return raw;
+    try {
+        raw.body += reply->readAll(); // anything not yet taken
+    } catch (const std::bad_alloc &) {
+        RawReply none;
+        none.tooLarge = true;
+        co_return none;
+    }
+    co_return std::move(raw);
 }
 
 std::optional<HttpAnswer> ServerCall::decode(const RawReply &raw)
@@ -223,6 +325,16 @@ void ServerCall::preloadChangeTransport()
 int ServerCall::requestsInFlight()
 {
     return g_inFlight.load();
+}
+
+ServerCall::InFlightScope::InFlightScope()
+{
+    ++g_inFlight;
+}
+
+ServerCall::InFlightScope::~InFlightScope()
+{
+    --g_inFlight;
 }
 
 ResultMap ServerCall::resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body))

@@ -34,6 +34,14 @@ public:
     // getErrorMessage's text.
     static ResultMap resultOf(const std::optional<HttpAnswer> &answer, ResultMap (*onSuccess)(const QJsonValue &body));
 
+    // A GET as send() makes it, undecoded, for an answer that may be large: taken into one
+    // buffer (sized from Content-Length when the server gives it, with room for the reader's
+    // padding) up to `limit` bytes. Past the limit the answer is none (tooLarge), or, with
+    // `fieldsOverLimit`, only the object's fields before its "transactions" are kept
+    // (fieldsOnly), so that a point of sale whose history is too large still signs in.
+    static QCoro::Task<RawReply> receive(AppConfig config, QString url, RequestParameters parameters, qint64 limit,
+                                         bool fieldsOverLimit);
+
     // Loads, on a worker thread, what the first request that changes the server's state
     // (the charge) needs and start-up does without: its HTTP library and its authority list.
     static void preloadChangeTransport();
@@ -47,9 +55,20 @@ public:
 
     // Requests sent and not yet completed (tests wait for this to reach zero).
     static int requestsInFlight();
+    // Counts as a request in flight while it lives: for work that finishes one, as reading
+    // the point of sale's answer does after it has arrived.
+    class InFlightScope {
+    public:
+        InFlightScope();
+        ~InFlightScope();
+        InFlightScope(const InFlightScope &) = delete;
+        InFlightScope &operator=(const InFlightScope &) = delete;
+    };
 
 private:
     // Which authorities a request trusts: the server's extra ones alone, or the system's too.
     enum class Trust { ServerAuthorities, SystemAndServer };
-    static QCoro::Task<RawReply> sendWithQt(AppConfig config, QUrl address, Trust trust);
+    static QCoro::Task<RawReply> sendWithQt(AppConfig config, QUrl address, Trust trust, qint64 limit,
+                                            bool fieldsOverLimit);
+    static QCoro::Task<RawReply> get(AppConfig config, QUrl address, qint64 limit, bool fieldsOverLimit);
 };

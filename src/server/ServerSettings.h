@@ -12,9 +12,12 @@ struct ServerSettings {
     QList<QSslCertificate> extraCaCertificates; // trusted on top of the system store
     // A request that has not completed after this many milliseconds ends as unanswered.
     int requestDeadlineMs = defaultRequestDeadlineMs();
-    // An answer longer than this many bytes counts as no answer. A history of 10,000
-    // charges is about 13 MB.
-    qint64 maxAnswerBytes = 64LL * 1024 * 1024;
+    // An answer longer than this many bytes counts as no answer: the charge's and the
+    // payment check's. Each is a few hundred bytes.
+    qint64 maxAnswerBytes = 1024LL * 1024;
+    // The same for the point of sale's answer, which brings the whole history: about 1.35 KB
+    // a charge, 135 MB for 100,000.
+    qint64 maxHistoryAnswerBytes = 1024LL * 1024 * 1024;
 
     static int defaultRequestDeadlineMs();
 

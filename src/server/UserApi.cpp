@@ -1,12 +1,60 @@
 #include "server/UserApi.h"
 
 #include "server/AppConfig.h"
+#include "server/ErrorMessage.h"
+#include "server/PointOfSaleAnswer.h"
 #include "server/ServerCall.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include <memory>
+#include <utility>
+
+const QString historyTooLargeMessage = QStringLiteral("Histórico grande demais para este computador");
+
+namespace {
+
+QCoro::Task<PointOfSaleAnswer> pointOfSale(RequestParameters parameters, bool withHistory)
+{
+    const ServerCall::InFlightScope counted; // until the answer has been read
+    AppConfig config;
+    const QString url = config.url(QStringLiteral("get-point-of-sale"));
+    RawReply raw =
+        co_await ServerCall::receive(config, url, std::move(parameters), config.maxHistoryAnswerBytes, !withHistory);
+    if (raw.tooLarge) {
+        PointOfSaleAnswer none;
+        none.tooLarge = true;
+        co_return none;
+    }
+    // 100,000 charges take a while to read: off the interface thread, which keeps painting.
+    // The bytes move to the reader, which lets them go once the records exist.
+    auto bytes = std::make_shared<RawReply>(std::move(raw));
+    co_return co_await QtConcurrent::run(
+        [bytes, withHistory] { return readPointOfSale(std::exchange(*bytes, RawReply()), withHistory); });
+}
+
+ResultMap withRecord(const QJsonValue &body)
+{
+    return ResultMap::successWithData(body);
+}
+
+} // namespace
 
 QCoro::Task<ResultMap> implementAuthToLogin(RequestParameters parameters)
 {
-    AppConfig config;
-    const QString url = config.url(QStringLiteral("get-point-of-sale"));
-    const auto answer = co_await ServerCall::send(config, url, "GET", std::move(parameters));
-    co_return ServerCall::resultOf(answer, &ResultMap::successWithData);
+    const PointOfSaleAnswer read = co_await pointOfSale(std::move(parameters), false);
+    co_return ServerCall::resultOf(read.tooLarge ? std::nullopt : read.answer, &withRecord);
+}
+
+QCoro::Task<ResultMap> implementGetPointOfSaleHistory(RequestParameters parameters)
+{
+    const PointOfSaleAnswer read = co_await pointOfSale(std::move(parameters), true);
+    if (read.tooLarge)
+        co_return ResultMap::failure(500, historyTooLargeMessage);
+    ResultMap result = ServerCall::resultOf(read.answer, &withRecord);
+    if (result.success())
+        result.setTransactions(read.items);
+    co_return result;
 }

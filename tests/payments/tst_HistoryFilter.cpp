@@ -23,21 +23,19 @@ using DateBound = std::optional<QDateTime>;
 
 TransactionItem priced(const QJsonValue &price)
 {
-    return {{QStringLiteral("price"), price}};
+    return TransactionRecord::fromJson({{QStringLiteral("price"), price}});
 }
 
 TransactionItem created(const QString &at)
 {
-    return {{QStringLiteral("created_at"), at}};
+    return TransactionRecord::fromJson({{QStringLiteral("created_at"), at}});
 }
 
 QStringList prices(const TransactionList &list)
 {
     QStringList out;
-    for (const auto &item : list) {
-        const QJsonValue p = item.value(QStringLiteral("price"));
-        out << (p.isString() ? p.toString() : p.isDouble() ? QString::number(p.toDouble()) : QStringLiteral("?"));
-    }
+    for (const auto &item : list)
+        out << item.priceText().value_or(QStringLiteral("?"));
     return out;
 }
 
@@ -45,7 +43,7 @@ QStringList dates(const TransactionList &list)
 {
     QStringList out;
     for (const auto &item : list)
-        out << item.value(QStringLiteral("created_at")).toString();
+        out << item.createdAtText().value_or(QString());
     return out;
 }
 
@@ -203,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(padaria.success());
         QVERIFY(padaria.data().isArray());
         QCOMPARE(transactionsOf(padaria).size(), 36);
-        QVERIFY(transactionsOf(padaria).first().contains(QStringLiteral("payment_status")));
+        QVERIFY(transactionsOf(padaria).first().status().has_value());
         QCOMPARE(server.receivedRequests().first().rawQuery, QByteArray("access_code=PADARIA123"));
 
         // No "transactions" key: none. A refusal passes through with its message.

@@ -21,6 +21,7 @@
 #include "screens/payment/PaymentPage.h"
 #include "screens/payment/ReceiptPrintButton.h"
 #include "server/ServerSettings.h"
+#include "server/UserApi.h"
 #include "ui/components/AuthTextField.h"
 #include "ui/components/ButtonBase.h"
 #include "ui/components/CustomTabBar.h"
@@ -36,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -130,7 +132,7 @@ class TestHistoryScreens : public QObject {
     {
         QList<qint64> ids;
         for (auto it = sent.crbegin(); it != sent.crend(); ++it) {
-            if (it->value(QStringLiteral("payment_status")).toString() != status)
+            if (it->status().value_or(QString()) != status)
                 continue;
             ids << Payment::setPaymentModel(*it).id.value_or(-1);
         }
@@ -216,6 +218,34 @@ private Q_SLOTS:
         QVERIFY(page->finishedPayments()->emptyView());
         QCOMPARE(idsOf(page->pendingPayments()), QList<qint64>{7});
         QCOMPARE(fetches(), 3);
+    }
+
+    void aHistoryOverItsLimitIsTooLargeWhileSignInWorks()
+    {
+        const ResultMap whole = awaitTask(implementAuthToLogin({{QStringLiteral("access_code"), padaria}}));
+        QVERIFY(whole.success());
+        // The sandbox's history of this point of sale is some 48 KB.
+        ServerSettings limited = ServerSettings::current();
+        limited.maxHistoryAnswerBytes = 8 * 1024;
+        ServerSettings::setCurrent(limited);
+        const auto restore = qScopeGuard([] {
+            ServerSettings settings = ServerSettings::current();
+            settings.maxHistoryAnswerBytes = ServerSettings().maxHistoryAnswerBytes;
+            ServerSettings::setCurrent(settings);
+        });
+
+        // Sign-in reads the fields that come before the charges.
+        const ResultMap signedIn = awaitTask(implementAuthToLogin({{QStringLiteral("access_code"), padaria}}));
+        QVERIFY(signedIn.success());
+        const QJsonObject record = signedIn.data().toObject();
+        QVERIFY(!record.value(QStringLiteral("point_of_sales_name")).toString().isEmpty());
+        for (const char *key : {"point_of_sales_name", "fantasy_name", "customer_logo"})
+            QCOMPARE(record.value(QLatin1StringView(key)), whole.data().toObject().value(QLatin1StringView(key)));
+
+        auto *page = open<PaymentsHistoryPage>(padaria);
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Error);
+        QCOMPARE(page->result()->errorMessage(), QStringLiteral("Histórico grande demais para este computador"));
+        QVERIFY(page->allTransactions().isEmpty());
     }
 
     void pickingApprovedChargesForTheStatement()

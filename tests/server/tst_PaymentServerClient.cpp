@@ -111,6 +111,8 @@ private Q_SLOTS:
     void redirectsAreAnswersNotFollowed();
     void chargeIsSentAtMostOnce();
     void answerLargerThanTheLimitIsNoAnswer();
+    void chargeAndCheckAnswersStopAtOneMebibyte_data();
+    void chargeAndCheckAnswersStopAtOneMebibyte();
     void onlyTheChargePrintsItsAddress();
     void chargeAddressGoesToStandardOutput();
     void callsRunSideBySide();
@@ -533,6 +535,7 @@ void TestPaymentServerClient::answerLargerThanTheLimitIsNoAnswer()
 {
     ServerSettings limited = m_trusted;
     limited.maxAnswerBytes = 256 * 1024;
+    limited.maxHistoryAnswerBytes = 256 * 1024;
     ServerSettings::setCurrent(limited);
     const QByteArray large = "{\"message\":\"" + QByteArray(300 * 1024, 'a') + "\"}";
     const QByteArray fits = "{\"status\":true,\"message\":\"" + QByteArray(200 * 1024, 'a') + "\"}";
@@ -542,6 +545,35 @@ void TestPaymentServerClient::answerLargerThanTheLimitIsNoAnswer()
         m_server->scriptNext(pathOf(call), {200, "application/json", fits});
         QVERIFY(run(call, {{QStringLiteral("k"), QStringLiteral("v")}}).success());
     }
+}
+
+void TestPaymentServerClient::chargeAndCheckAnswersStopAtOneMebibyte_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("answered");
+    for (const char *call : {"pix", "verify"}) {
+        QTest::addRow("%s, 1 MiB", call) << QString::fromLatin1(call) << qsizetype(1024 * 1024) << true;
+        QTest::addRow("%s, 1 MiB and a byte", call) << QString::fromLatin1(call) << qsizetype(1024 * 1024 + 1) << false;
+    }
+    // The point of sale's answer brings the whole history: far more is allowed.
+    QTest::addRow("login, 3 MiB") << QStringLiteral("login") << qsizetype(3 * 1024 * 1024) << true;
+}
+
+void TestPaymentServerClient::chargeAndCheckAnswersStopAtOneMebibyte()
+{
+    QFETCH(QString, call);
+    QFETCH(qsizetype, size);
+    QFETCH(bool, answered);
+    const QByteArray head = "{\"status\":true,\"message\":\"";
+    const QByteArray body = head + QByteArray(size - head.size() - 2, 'a') + "\"}";
+    QCOMPARE(body.size(), size);
+    m_server->scriptNext(pathOf(call), {200, "application/json", body});
+    const ResultMap result = run(call, {{QStringLiteral("k"), QStringLiteral("v")}});
+    if (answered)
+        QVERIFY(result.success());
+    else
+        QCOMPARE(compact(result), noAnswer());
 }
 
 void TestPaymentServerClient::onlyTheChargePrintsItsAddress()

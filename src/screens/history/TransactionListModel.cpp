@@ -7,10 +7,9 @@ TransactionListModel::TransactionListModel(TransactionList items, const QString 
     : QAbstractListModel(parent)
     , m_items(std::move(items))
 {
-    const QString key = QStringLiteral("payment_status");
+    const QByteArray wanted = status.toUtf8();
     for (int i = 0; i < m_items.size(); ++i) {
-        const QJsonValue value = m_items.at(i).value(key);
-        if (value.isString() && value.toString() == status)
+        if (m_items.at(i).hasStatus(wanted))
             m_rows.append(i);
     }
 }

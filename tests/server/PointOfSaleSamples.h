@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+struct PointOfSaleSample {
+    const char *name;
+    int status;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+QList<PointOfSaleSample> pointOfSaleSamples();

@@ -1,0 +1,137 @@
+// The point of sale's answer read into records gives what the decoded JSON gave: the same
+// answer or none, the same fields of the point of sale, and for every charge the same
+// Payment (or the same DataError), price, status and instant as its decoded object.
+#include "PointOfSaleSamples.h"
+
+#include "model/DataError.h"
+#include "model/IsoDateTime.h"
+#include "model/Payment.h"
+#include "payments/PaymentHistory.h"
+#include "server/PointOfSaleAnswer.h"
+#include "server/ServerCall.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+QString paymentText(const std::function<Payment()> &make)
+{
+    try {
+        const Payment p = make();
+        return QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(p.id ? QString::number(*p.id) : QStringLiteral("-"), p.linkPayment.value_or(QStringLiteral("-")),
+                 p.status.value_or(QStringLiteral("-")), p.value.value_or(QStringLiteral("-")),
+                 p.createdAt ? p.createdAt->toString(Qt::ISODateWithMs) : QStringLiteral("-"));
+    } catch (const DataError &error) {
+        return QStringLiteral("DataError ") + error.message();
+    }
+}
+
+QString numberText(double value)
+{
+    return std::isnan(value) ? QStringLiteral("NaN") : QString::number(value, 'g', 17);
+}
+
+QString instantText(std::optional<qint64> instant)
+{
+    return instant ? QString::number(*instant) : QStringLiteral("kept");
+}
+
+// How a charge reads, from its decoded object as the filters and setPaymentModel read it...
+QString described(const QJsonObject &item)
+{
+    const QJsonValue createdAt = item.value(QStringLiteral("created_at"));
+    std::optional<qint64> instant;
+    if (createdAt.isString()) {
+        try {
+            IsoInstants instants;
+            instant = instants.msecsSinceEpoch(createdAt.toString());
+        } catch (const DataError &) {
+        }
+    }
+    const QJsonValue status = item.value(QStringLiteral("payment_status"));
+    return QStringList{paymentText([&] { return Payment::setPaymentModel(item); }), numberText(transactionPrice(item)),
+                       instantText(instant), status.isString() ? status.toString() : QStringLiteral("-")}
+        .join(QLatin1Char(' '));
+}
+
+// ...and from its record.
+QString described(const TransactionRecord &item)
+{
+    return QStringList{paymentText([&] { return Payment::setPaymentModel(item); }), numberText(transactionPrice(item)),
+                       instantText(item.createdAtMsecs()), item.status().value_or(QStringLiteral("-"))}
+        .join(QLatin1Char(' '));
+}
+
+RawReply reply(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    RawReply raw;
+    raw.answered = true;
+    raw.statusCode = status;
+    raw.contentType = contentType;
+    raw.body = body;
+    return raw;
+}
+
+} // namespace
+
+class TestPointOfSaleReading : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsAsTheDecodedAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        for (const PointOfSaleSample &sample : pointOfSaleSamples())
+            QTest::newRow(sample.name) << sample.status << sample.contentType << sample.body;
+    }
+
+    void readsAsTheDecodedAnswer()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        const RawReply raw = reply(status, contentType, body);
+
+        // What the decoded answer gave: the body, with a list of charges in its place as an
+        // empty list, and the charges read from their objects.
+        std::optional<HttpAnswer> expected = ServerCall::decode(raw);
+        QStringList expectedItems;
+        if (expected && expected->statusCode == 200 && expected->body.isObject()) {
+            QJsonObject record = expected->body.toObject();
+            const QJsonValue transactions = record.value(QStringLiteral("transactions"));
+            if (transactions.isArray()) {
+                for (const QJsonValue &item : transactions.toArray())
+                    expectedItems << described(item.toObject());
+                record.insert(QStringLiteral("transactions"), QJsonArray());
+                expected->body = record;
+            }
+        }
+
+        for (const bool withItems : {true, false}) {
+            const PointOfSaleAnswer read = readPointOfSale(raw, withItems);
+            QVERIFY(!read.tooLarge);
+            QCOMPARE(read.answer.has_value(), expected.has_value());
+            if (!expected)
+                continue;
+            QCOMPARE(read.answer->statusCode, expected->statusCode);
+            QCOMPARE(read.answer->body, expected->body);
+            QStringList items;
+            if (read.items)
+                for (const TransactionRecord &item : *read.items)
+                    items << described(item);
+            QCOMPARE(items, withItems ? expectedItems : QStringList());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointOfSaleReading)
+#include "tst_PointOfSaleReading.moc"
