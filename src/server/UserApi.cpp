@@ -30,9 +30,13 @@ QCoro::Task<PointOfSaleAnswer> pointOfSale(RequestParameters parameters, bool wi
     }
     // 100,000 charges take a while to read: off the interface thread, which keeps painting.
     // The bytes move to the reader, which lets them go once the records exist.
+    // The future is a named local and the reader's closure dies before the suspension: GCC 12
+    // destroys a temporary of a co_await's operand twice when it lives across the suspension.
     auto bytes = std::make_shared<RawReply>(std::move(raw));
-    co_return co_await QtConcurrent::run(
+    QFuture<PointOfSaleAnswer> reading = QtConcurrent::run(
         [bytes, withHistory] { return readPointOfSale(std::exchange(*bytes, RawReply()), withHistory); });
+    bytes.reset();
+    co_return co_await reading;
 }
 
 ResultMap withRecord(const QJsonValue &body)
