@@ -8,6 +8,7 @@
 #include "navigation/FlowRunner.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "payments/PaymentHistory.h"
 #include "payments/ReceiptController.h"
 #include "camera/PictureCameraView.h"
 #include "platform/RecordingPrintService.h"
@@ -81,8 +82,6 @@ QCoro::Task<> fetchSampleCharges(SampleCharges *out)
     RequestParameters charge;
     charge.append({QStringLiteral("value"), QStringLiteral("2590")});
     charge.append({QStringLiteral("access_code"), code});
-    RequestParameters pointOfSale;
-    pointOfSale.append({QStringLiteral("access_code"), code});
 
     const ResultMap created = co_await implementPostPayment(charge);
     if (created.success()) {
@@ -94,10 +93,9 @@ QCoro::Task<> fetchSampleCharges(SampleCharges *out)
         payment.value = QStringLiteral("R$\u00A025,90");
         out->charge = payment;
     }
-    const ResultMap answer = co_await implementAuthToLogin(pointOfSale);
-    const QJsonArray transactions = answer.data().toObject().value(QStringLiteral("transactions")).toArray();
-    for (const QJsonValue &item : transactions) {
-        const Payment payment = Payment::setPaymentModel(item.toObject());
+    const ResultMap history = co_await implementGetPaymentsHistory(code);
+    for (const TransactionRecord &item : transactionsOf(history)) {
+        const Payment payment = Payment::setPaymentModel(item);
         if (payment.status == QStringLiteral("approved"))
             out->approved << payment;
     }
