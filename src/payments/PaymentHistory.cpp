@@ -1,18 +1,15 @@
 #include "payments/PaymentHistory.h"
 
 #include "model/DataError.h"
-#include "model/IsoDateTime.h"
 #include "payments/FilterController.h"
 #include "platform/ServiceRegistry.h"
 #include "server/UserApi.h"
 
-#include <QHash>
-#include <QJsonArray>
-#include <QLocale>
+#include <QJsonObject>
+#include <QJsonValue>
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
+#include <utility>
 
 FilterController &FilterController::instance()
 {
@@ -60,20 +57,6 @@ TransactionList transactionsOf(const ResultMap &history)
 double transactionPrice(const TransactionItem &item)
 {
     return item.price();
-}
-
-double transactionPrice(const QJsonObject &item)
-{
-    const QJsonValue price = item.value(QLatin1StringView("price"));
-    if (price.isDouble())
-        return price.toDouble();
-    if (price.isString()) {
-        bool ok = false;
-        const double parsed = QLocale::c().toDouble(price.toString().trimmed(), &ok);
-        if (ok)
-            return parsed;
-    }
-    return std::numeric_limits<double>::quiet_NaN();
 }
 
 TransactionList &implementGetFilteredPaymentsForValue(std::optional<double> upper, std::optional<double> lower,

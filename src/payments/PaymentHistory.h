@@ -55,5 +55,3 @@ inline TransactionList &getFilteredPaymentsForDate(std::optional<QDateTime> end,
 // An item's price as the value filter reads it: its text form parsed as a number; NaN
 // when it cannot be read.
 double transactionPrice(const TransactionItem &item);
-// The same read from a charge's decoded object.
-double transactionPrice(const QJsonObject &item);

@@ -44,24 +44,24 @@ PointOfSaleAnswer readWithQt(const RawReply &raw, bool withItems)
     return read;
 }
 
-} // namespace
-
 // For sign-in, when the whole answer cannot be read here: its fields before "transactions".
 PointOfSaleAnswer fieldsBeforeTransactions(const RawReply &raw)
 {
     PointOfSaleAnswer none;
     none.tooLarge = true;
-    const qsizetype at = raw.body.isEmpty() || raw.fieldsOnly ? -1 : transactionsValueAt(raw.body);
-    if (at < 0)
+    std::optional<QByteArray> body = raw.fieldsOnly ? std::nullopt : fieldsWithoutTransactions(raw.body);
+    if (!body)
         return none;
     RawReply fields;
     fields.answered = raw.answered;
     fields.statusCode = raw.statusCode;
     fields.contentType = raw.contentType;
     fields.fieldsOnly = true;
-    fields.body = raw.body.first(at) + "null}";
+    fields.body = std::move(*body);
     return readPointOfSale(std::move(fields), false);
 }
+
+} // namespace
 
 PointOfSaleAnswer readPointOfSale(RawReply raw, bool withItems)
 {
@@ -105,6 +105,10 @@ PointOfSaleAnswer readPointOfSale(RawReply raw, bool withItems)
     }
 }
 
+namespace {
+
+// Where, in the bytes of a JSON object, the value of its own key "transactions" starts;
+// -1 when the bytes end first or the key is not there.
 qsizetype transactionsValueAt(QByteArrayView bytes)
 {
     static constexpr QByteArrayView wanted("\"transactions\"");
@@ -167,4 +171,14 @@ qsizetype transactionsValueAt(QByteArrayView bytes)
             ++i;
         }
     }
+}
+
+} // namespace
+
+std::optional<QByteArray> fieldsWithoutTransactions(QByteArrayView bytes)
+{
+    const qsizetype at = transactionsValueAt(bytes);
+    if (at < 0)
+        return std::nullopt;
+    return bytes.first(at).toByteArray() + "null}";
 }

@@ -25,6 +25,7 @@ struct PointOfSaleAnswer {
 // Never throws.
 PointOfSaleAnswer readPointOfSale(RawReply raw, bool withItems);
 
-// Where, in the bytes of a JSON object, the value of its own key "transactions" starts;
-// -1 when the bytes end first or the key is not there. Sign-in reads what comes before.
-qsizetype transactionsValueAt(QByteArrayView bytes);
+// The JSON object in `bytes` cut before the value of its own key "transactions", which
+// becomes null: the point of sale's fields without its history, for sign-in. None when the
+// bytes end first or the key is not there.
+std::optional<QByteArray> fieldsWithoutTransactions(QByteArrayView bytes);

@@ -30,14 +30,6 @@ struct DeleteLater {
 
 std::atomic<int> g_inFlight{0};
 
-// Counts a request from its start to its completion, however it completes.
-struct InFlight {
-    InFlight() { ++g_inFlight; }
-    ~InFlight() { --g_inFlight; }
-    InFlight(const InFlight &) = delete;
-    InFlight &operator=(const InFlight &) = delete;
-};
-
 // The body as JSON: any JSON value, not only an object or an array. None when it does not parse.
 std::optional<QJsonValue> jsonBody(const QByteArray &bytes)
 {
@@ -151,10 +143,8 @@ struct Receiving {
     // With the fields before "transactions" in the buffer, keeps them and ends the request.
     void takeFields()
     {
-        const qsizetype at = transactionsValueAt(raw.body);
-        if (at >= 0) {
-            raw.body.truncate(at);
-            raw.body.append("null}");
+        if (std::optional<QByteArray> fields = fieldsWithoutTransactions(raw.body)) {
+            raw.body = std::move(*fields);
             fieldsTaken = true;
             reply->abort();
         } else if (raw.body.size() >= fieldsLimit) {
@@ -183,7 +173,7 @@ QCoro::Task<std::optional<HttpAnswer>> ServerCall::send(AppConfig config, QStrin
                                                         RequestParameters parameters)
 {
     const QUrl address = QueryString::withParameters(url, parameters);
-    const InFlight counted;
+    const InFlightScope counted;
     if (method == "GET")
         co_return decode(co_await get(config, address, config.maxAnswerBytes, false));
     // Anything that changes the server's state goes out at most once.
@@ -200,7 +190,7 @@ QCoro::Task<RawReply> ServerCall::receive(AppConfig config, QString url, Request
                                           bool fieldsOverLimit)
 {
     const QUrl address = QueryString::withParameters(url, parameters);
-    const InFlight counted;
+    const InFlightScope counted;
     co_return co_await get(std::move(config), address, limit, fieldsOverLimit);
 }
 

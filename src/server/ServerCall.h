@@ -55,8 +55,9 @@ public:
 
     // Requests sent and not yet completed (tests wait for this to reach zero).
     static int requestsInFlight();
-    // Counts as a request in flight while it lives: for work that finishes one, as reading
-    // the point of sale's answer does after it has arrived.
+    // Counts as a request in flight while it lives, however it ends: a request from its start
+    // to its completion, and work that finishes one, as reading the point of sale's answer
+    // does after it has arrived.
     class InFlightScope {
     public:
         InFlightScope();

@@ -13,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QTest>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -43,6 +45,22 @@ QString instantText(std::optional<qint64> instant)
     return instant ? QString::number(*instant) : QStringLiteral("kept");
 }
 
+// The price as the value filter read it from a charge's decoded object: a number as it is,
+// a text parsed as a number, NaN otherwise.
+double decodedPrice(const QJsonObject &item)
+{
+    const QJsonValue price = item.value(QLatin1StringView("price"));
+    if (price.isDouble())
+        return price.toDouble();
+    if (price.isString()) {
+        bool ok = false;
+        const double parsed = QLocale::c().toDouble(price.toString().trimmed(), &ok);
+        if (ok)
+            return parsed;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 // How a charge reads, from its decoded object as the filters and setPaymentModel read it...
 QString described(const QJsonObject &item)
 {
@@ -56,7 +74,7 @@ QString described(const QJsonObject &item)
         }
     }
     const QJsonValue status = item.value(QStringLiteral("payment_status"));
-    return QStringList{paymentText([&] { return Payment::setPaymentModel(item); }), numberText(transactionPrice(item)),
+    return QStringList{paymentText([&] { return Payment::setPaymentModel(item); }), numberText(decodedPrice(item)),
                        instantText(instant), status.isString() ? status.toString() : QStringLiteral("-")}
         .join(QLatin1Char(' '));
 }
