@@ -1,7 +1,6 @@
 #include "server/UserApi.h"
 
 #include "server/AppConfig.h"
-#include "server/ErrorMessage.h"
 #include "server/PointOfSaleAnswer.h"
 #include "server/ServerCall.h"
 
@@ -39,17 +38,12 @@ QCoro::Task<PointOfSaleAnswer> pointOfSale(RequestParameters parameters, bool wi
     co_return co_await reading;
 }
 
-ResultMap withRecord(const QJsonValue &body)
-{
-    return ResultMap::successWithData(body);
-}
-
 } // namespace
 
 QCoro::Task<ResultMap> implementAuthToLogin(RequestParameters parameters)
 {
     const PointOfSaleAnswer read = co_await pointOfSale(std::move(parameters), false);
-    co_return ServerCall::resultOf(read.tooLarge ? std::nullopt : read.answer, &withRecord);
+    co_return ServerCall::resultOf(read.tooLarge ? std::nullopt : read.answer, &ResultMap::successWithData);
 }
 
 QCoro::Task<ResultMap> implementGetPointOfSaleHistory(RequestParameters parameters)
@@ -57,7 +51,7 @@ QCoro::Task<ResultMap> implementGetPointOfSaleHistory(RequestParameters paramete
     const PointOfSaleAnswer read = co_await pointOfSale(std::move(parameters), true);
     if (read.tooLarge)
         co_return ResultMap::failure(500, historyTooLargeMessage);
-    ResultMap result = ServerCall::resultOf(read.answer, &withRecord);
+    ResultMap result = ServerCall::resultOf(read.answer, &ResultMap::successWithData);
     if (result.success())
         result.setTransactions(read.items);
     co_return result;
