@@ -75,4 +75,7 @@ private:
     bool m_hasPriceText = false;
 };
 
+// Its members move as bytes: a growing list is reallocated in place, not copied element by element.
+Q_DECLARE_TYPEINFO(TransactionRecord, Q_RELOCATABLE_TYPE);
+
 using TransactionList = QList<TransactionRecord>;

@@ -47,6 +47,38 @@ error_code readNumber(od::value value, od::number &number)
     return simdjson::SUCCESS;
 }
 
+// A key as it is written when it has no escape, read in place: only a key with one is
+// unescaped into the parser's string buffer, which otherwise grows by every key of the list.
+error_code keyOf(simdjson::simdjson_result<od::field> &member, std::string_view &key)
+{
+    if (member.error() != simdjson::SUCCESS)
+        return member.error();
+    od::field &field = member.value_unsafe();
+    const char *raw = field.key().raw();
+    for (const char *at = raw;; ++at) {
+        if (*at == '"') {
+            key = std::string_view(raw, size_t(at - raw));
+            return simdjson::SUCCESS;
+        }
+        if (*at == '\\')
+            return field.unescaped_key().get(key);
+    }
+}
+
+// A string's text, read in place when it has no escape (the scan before parsing has
+// checked its UTF-8 and control characters); one with an escape is unescaped.
+error_code stringOf(od::value &value, std::string_view &text)
+{
+    const std::string_view token = value.raw_json_token();
+    if (token.find('\\') != std::string_view::npos)
+        return value.get_string().get(text);
+    const size_t close = token.rfind('"');
+    if (token.size() < 2 || token.front() != '"' || close == 0 || close == std::string_view::npos)
+        return value.get_string().get(text);
+    text = token.substr(1, close - 1);
+    return simdjson::SUCCESS;
+}
+
 // Checks a value that is not kept, as strictly as a full parse would: a string's escapes,
 // a number's form, the literals, everything inside objects and lists.
 error_code check(od::value value)
@@ -59,7 +91,7 @@ error_code check(od::value value)
         READ_OR_RETURN(value.get_object().get(object));
         for (auto field : object) {
             std::string_view key;
-            READ_OR_RETURN(field.unescaped_key().get(key));
+            READ_OR_RETURN(keyOf(field, key));
             od::value inner;
             READ_OR_RETURN(field.value().get(inner));
             READ_OR_RETURN(check(inner));
@@ -129,7 +161,7 @@ error_code readField(od::value value, TransactionRecord::Field &field)
     switch (type) {
     case od::json_type::string: {
         std::string_view text;
-        READ_OR_RETURN(value.get_string().get(text));
+        READ_OR_RETURN(stringOf(value, text));
         field.kind = Kind::String;
         field.text = QByteArrayView(text.data(), qsizetype(text.size()));
         return simdjson::SUCCESS;
@@ -161,7 +193,7 @@ error_code readCharge(od::value value, TransactionRecord::Fields &fields, bool &
     READ_OR_RETURN(value.get_object().get(object));
     for (auto member : object) {
         std::string_view key;
-        READ_OR_RETURN(member.unescaped_key().get(key));
+        READ_OR_RETURN(keyOf(member, key));
         od::value inner;
         READ_OR_RETURN(member.value().get(inner));
         TransactionRecord::Field *field = nullptr;

@@ -63,6 +63,9 @@ QList<PointOfSaleSample> pointOfSaleSamples()
     add("cut short", 200, json, QByteArray(R"({"transactions":[{"price":1})"));
     add("deep nesting", 200, json, charges("{\"price\":1,\"x\":" + QByteArray(600, '[') + QByteArray(600, ']') + "}"));
     add("white space and byte order mark", 200, json, QByteArray("\xEF\xBB\xBF {\"transactions\":[{\"price\":1}]}"));
+    add("white space inside a charge", 200, json,
+        charges(" { \"payment_status\" :\t\"approved\" ,\r\n \"link_payment\" : \"https://pix.example/1\"\n, "
+                "\"created_at\" : \"2024-12-13T10:00:00\"  , \"price\" : \"1.5\" } "));
     add("spaces first", 200, json, QByteArray(" \r\n\t{\"transactions\":[{\"price\":1}]} \n"));
     add("not labelled JSON", 200, QByteArray("text/html"), charges(R"({"price":1})"));
     add("labelled +json", 200, QByteArray("application/vnd.x+json; charset=utf-8"), charges(R"({"price":1})"));

@@ -8,12 +8,14 @@
 #include "model/Payment.h"
 #include "payments/PaymentHistory.h"
 #include "server/PointOfSaleAnswer.h"
+#include "server/PointOfSaleFastRead.h"
 #include "server/ServerCall.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -132,6 +134,19 @@ private Q_SLOTS:
                 record.insert(QStringLiteral("transactions"), QJsonArray());
                 expected->body = record;
             }
+        }
+
+        // An object that QJsonDocument reads is read by the fast reader itself, not by the
+        // fallback that would hide a fault of its own; only where QJsonDocument is laxer than
+        // JSON (a raw control character, an unknown escape, a subnormal number, a byte order
+        // mark) is the fallback the reading.
+        static const QSet<QByteArray> laxerThanJson = {"control character", "broken escape in a picture",
+                                                       "subnormal number", "white space and byte order mark"};
+        if (expected && expected->body.isObject() && status == 200 && ServerCall::isJsonContentType(contentType) &&
+            QUtf8StringView(body).isValidUtf8() && !laxerThanJson.contains(QTest::currentDataTag())) {
+            QByteArray padded = body;
+            padded.reserve(body.size() + PointOfSaleFastRead::padding);
+            QCOMPARE(int(PointOfSaleFastRead::read(padded, true).outcome), int(PointOfSaleFastRead::Outcome::Read));
         }
 
         for (const bool withItems : {true, false}) {
