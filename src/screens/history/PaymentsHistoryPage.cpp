@@ -24,11 +24,9 @@ namespace {
 // The crossed-out printer of selection mode.
 constexpr char16_t printDisabled = 0xe9cf;
 
-TransactionList reversed(TransactionList list)
-{
-    std::reverse(list.begin(), list.end());
-    return list;
-}
+// The tabs list the charges newest-sent first: the server's list read from its end.
+constexpr auto newestFirst = TransactionListModel::RowOrder::Reversed;
+
 } // namespace
 
 PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> onOpen, QWidget *parent)
@@ -108,7 +106,7 @@ FinishedPayments *PaymentsHistoryPage::finishedPayments()
     if (!m_finished && m_tabsBuilt) {
         m_finished = new FinishedPayments(
             m_tabItems, &m_selection, [this](const Payment &payment) { onSelect(payment); },
-            [this](const Payment &payment) { openGuarded(payment); });
+            [this](const Payment &payment) { openGuarded(payment); }, nullptr, newestFirst);
         m_pages->widget(0)->layout()->addWidget(m_finished);
     }
     return m_finished;
@@ -117,7 +115,8 @@ FinishedPayments *PaymentsHistoryPage::finishedPayments()
 PendingPayments *PaymentsHistoryPage::pendingPayments()
 {
     if (!m_pending && m_tabsBuilt) {
-        m_pending = new PendingPayments(m_tabItems, [this](const Payment &payment) { openGuarded(payment); });
+        m_pending = new PendingPayments(
+            m_tabItems, [this](const Payment &payment) { openGuarded(payment); }, nullptr, newestFirst);
         m_pages->widget(1)->layout()->addWidget(m_pending);
     }
     return m_pending;
@@ -193,7 +192,7 @@ void PaymentsHistoryPage::showTabs()
     }
     m_finished = nullptr;
     m_pending = nullptr;
-    m_tabItems = reversed(m_shownTransactions);
+    m_tabItems = m_shownTransactions; // shared, not copied: the tabs read it from its end
     m_tabsBuilt = true;
     if (m_tabBar->currentIndex() == 1)
         pendingPayments();

@@ -76,7 +76,7 @@ PaymentsTab::PaymentsTab(Params params, QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *model = new TransactionListModel(std::move(params.payments), params.status);
+    auto *model = new TransactionListModel(std::move(params.payments), params.status, params.order);
     if (model->rowCount() == 0) {
         delete model;
         m_empty = new EmptyList(params.emptyText, MaterialIcons::moneyOff);
@@ -94,10 +94,12 @@ PaymentsTab::PaymentsTab(Params params, QWidget *parent)
 
 FinishedPayments::FinishedPayments(TransactionList payments, const PaymentSelection *selection,
                                    std::function<void(const Payment &)> onSelect,
-                                   std::function<void(const Payment &)> onOpen, QWidget *parent)
+                                   std::function<void(const Payment &)> onOpen, QWidget *parent,
+                                   TransactionListModel::RowOrder order)
     : PaymentsTab(
           {
               .payments = std::move(payments),
+              .order = order,
               .status = QStringLiteral("approved"),
               .emptyText = QStringLiteral("Sem pagamentos\naprovados!"),
               .selectable = true,
@@ -110,10 +112,12 @@ FinishedPayments::FinishedPayments(TransactionList payments, const PaymentSelect
     setObjectName(QStringLiteral("finishedPayments"));
 }
 
-PendingPayments::PendingPayments(TransactionList payments, std::function<void(const Payment &)> onOpen, QWidget *parent)
+PendingPayments::PendingPayments(TransactionList payments, std::function<void(const Payment &)> onOpen, QWidget *parent,
+                                 TransactionListModel::RowOrder order)
     : PaymentsTab(
           {
               .payments = std::move(payments),
+              .order = order,
               .status = QStringLiteral("pending"),
               .emptyText = QStringLiteral("Sem pagamentos\npendentes!"),
               .onOpen = std::move(onOpen),

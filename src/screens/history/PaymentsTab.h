@@ -3,13 +3,14 @@
 #include "model/Payment.h"
 #include "payments/PaymentHistory.h"
 
+#include "screens/history/TransactionListModel.h"
+
 #include <QListView>
 #include <QWidget>
 
 #include <functional>
 
 class EmptyList;
-class TransactionListModel;
 class PaymentInformationTile;
 struct PaymentSelection;
 
@@ -46,6 +47,7 @@ class PaymentsTab : public QWidget {
 public:
     struct Params {
         TransactionList payments;
+        TransactionListModel::RowOrder order = TransactionListModel::RowOrder::AsGiven;
         QString status;
         QString emptyText;
         bool selectable = false;
@@ -71,12 +73,14 @@ class FinishedPayments : public PaymentsTab {
 public:
     FinishedPayments(TransactionList payments, const PaymentSelection *selection,
                      std::function<void(const Payment &)> onSelect, std::function<void(const Payment &)> onOpen,
-                     QWidget *parent = nullptr);
+                     QWidget *parent = nullptr,
+                     TransactionListModel::RowOrder order = TransactionListModel::RowOrder::AsGiven);
 };
 
 // The "Pendentes" tab: pending charges, never picked.
 class PendingPayments : public PaymentsTab {
     Q_OBJECT
 public:
-    PendingPayments(TransactionList payments, std::function<void(const Payment &)> onOpen, QWidget *parent = nullptr);
+    PendingPayments(TransactionList payments, std::function<void(const Payment &)> onOpen, QWidget *parent = nullptr,
+                    TransactionListModel::RowOrder order = TransactionListModel::RowOrder::AsGiven);
 };

@@ -3,14 +3,17 @@
 #include "model/DataError.h"
 #include "screens/history/PaymentInformationTile.h"
 
-TransactionListModel::TransactionListModel(TransactionList items, const QString &status, QObject *parent)
+TransactionListModel::TransactionListModel(TransactionList items, const QString &status, RowOrder order,
+                                           QObject *parent)
     : QAbstractListModel(parent)
     , m_items(std::move(items))
 {
     const QByteArray wanted = status.toUtf8();
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).hasStatus(wanted))
-            m_rows.append(i);
+    const int count = int(m_items.size());
+    for (int i = 0; i < count; ++i) {
+        const int at = order == RowOrder::Reversed ? count - 1 - i : i;
+        if (m_items.at(at).hasStatus(wanted))
+            m_rows.append(at);
     }
 }
 
