@@ -287,6 +287,13 @@ error_code readObject(const QByteArray &bytes, bool withItems, FastRead &out, bo
             od::array array;
             READ_OR_RETURN(value.get_array().get(array));
             auto items = std::make_shared<TransactionList>();
+            if (withItems) {
+                // One allocation of the list's size: a list grown step by step leaves its
+                // earlier copies behind as freed memory the allocator keeps.
+                size_t count = 0;
+                READ_OR_RETURN(array.count_elements().get(count));
+                items->reserve(qsizetype(count));
+            }
             for (auto element : array) {
                 od::value charge;
                 READ_OR_RETURN(element.get(charge));
