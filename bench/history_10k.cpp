@@ -1,10 +1,9 @@
-// A large history: the time from the start of the fetch to the first painted rows, and the
-// time of one value and date filter over the whole list next to its floor, a plain loop over
-// the same items. The floor of the first figure, QJsonDocument::fromJson of the same answer
-// bytes, is tarvo-bench-history-floor: a program of its own, reading the bytes this one
-// saves to ANSWER-FILE.
-// Usage: tarvo-bench-history [charges, default 10000] [filter runs, default 15]
-//                            [server CA-FILE [ANSWER-FILE]]
+// A large history as its screen meets it: from the start of the fetch to the first painted
+// rows, the peak memory of the fetch and what stays while the history is open, one wheel step
+// on the list (painted and flushed) and a jump to its end, and one value and date filter over
+// the whole list next to its floor, a plain loop over the same items. The floors of the fetch,
+// a bare Qt TLS GET and the same with QJsonDocument, are tarvo-bench-transfer-floor's.
+// Usage: tarvo-bench-history [charges, default 10000] [filter runs, default 15] [server CA-FILE]
 // With a server (host:port of a standalone tarvo-sandbox --history N, trusted through
 // CA-FILE) no embedded sandbox is started.
 #include "model/User.h"
@@ -21,19 +20,13 @@
 
 #include "BenchReport.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-
 #include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QEventLoop>
 #include <QTimer>
-
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,10 +96,9 @@ int main(int argc, char *argv[])
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
 
     std::unique_ptr<sandbox::SandboxHost> server;
-    QString caFile;
     if (argc > 4) {
-        caFile = QString::fromLocal8Bit(argv[4]);
-        ServerSettings::setCurrent({QString::fromLocal8Bit(argv[3]), QSslCertificate::fromPath(caFile)});
+        ServerSettings::setCurrent(
+            {QString::fromLocal8Bit(argv[3]), QSslCertificate::fromPath(QString::fromLocal8Bit(argv[4]))});
     } else {
         sandbox::SandboxOptions options;
         options.generatedHistory = charges;
@@ -117,44 +109,6 @@ int main(int argc, char *argv[])
         }
         ServerSettings::setCurrent({server->address(), {server->certificate()}});
     }
-
-    // The answer's bytes, fetched bare (this also lets the server draw what it draws on first use).
-    const QUrl historyUrl(QStringLiteral("https://%1/api/get-point-of-sale?access_code=PADARIA123")
-                              .arg(ServerSettings::current().address));
-    QByteArray answerBytes;
-    double bareMs = 0; // the bare transfer: one Qt TLS GET and readAll
-    {
-        QElapsedTimer bare;
-        bare.start();
-        QNetworkAccessManager manager;
-        QNetworkRequest request(historyUrl);
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(ServerSettings::current().extraCaCertificates);
-        request.setSslConfiguration(tls);
-        QNetworkReply *reply = manager.get(request);
-        QEventLoop wait;
-        QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-        wait.exec();
-        answerBytes = reply->readAll();
-        delete reply;
-        bareMs = double(bare.nsecsElapsed()) / 1e6;
-    }
-    if (argc > 5) {
-        QFile saved(QString::fromLocal8Bit(argv[5]));
-        if (!saved.open(QIODevice::WriteOnly) || saved.write(answerBytes) != answerBytes.size()) {
-            std::fprintf(stderr, "cannot write %s\n", argv[5]);
-            return 1;
-        }
-    }
-
-    // The bare answer waits in a file while the screen fetches its own, so that the memory
-    // figures are the screen's.
-    QTemporaryFile answerFile;
-    if (!answerFile.open() || answerFile.write(answerBytes) != answerBytes.size()) {
-        std::fprintf(stderr, "cannot keep the answer's bytes\n");
-        return 1;
-    }
-    answerBytes = QByteArray();
 
     QWidget window;
     window.resize(1280, 800);
@@ -168,8 +122,14 @@ int main(int argc, char *argv[])
     FirstPaint watcher;
     watcher.clock = &clock;
     watcher.loop = &loop;
+    // The history is opened signed in, as in the app: the sign-in's request has been made
+    // (TLS and the HTTP client loaded) and its answer let go.
+    if (!QCoro::waitFor(implementAuthToLogin({{QStringLiteral("access_code"), QStringLiteral("PADARIA123")}}))
+             .success())
+        std::fprintf(stderr, "sign-in failed\n");
     app.installEventFilter(&watcher);
     resetPeak();
+    const double baseMb = statusMb("VmRSS"); // before the history is asked for
     clock.start();
     auto *page = new PaymentsHistoryPage;
     navigator.setRoutes(
@@ -186,6 +146,34 @@ int main(int argc, char *argv[])
         settle.exec();
     }
     const double heldMb = statusMb("VmRSS");
+    // One wheel step on the list on screen, painted and flushed (repaint() does both at once),
+    // then a jump to the end of the list.
+    QList<double> scrollMs;
+    double endMs = 0;
+    PaymentsListView *list = nullptr;
+    for (PaymentsListView *candidate : page->findChildren<PaymentsListView *>())
+        if (candidate->isVisible())
+            list = candidate;
+    if (list) {
+        QWidget *viewport = list->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        for (int i = 0; i < 40; ++i) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QElapsedTimer timer;
+            timer.start();
+            QCoreApplication::sendEvent(viewport, &wheel);
+            viewport->repaint();
+            scrollMs << double(timer.nsecsElapsed()) / 1e6;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        viewport->repaint();
+        endMs = double(timer.nsecsElapsed()) / 1e6;
+    } else {
+        std::fprintf(stderr, "no list on screen to scroll\n");
+    }
     // The sign-in request alone (the same answer, its charges checked and not kept).
     QList<double> signInMs;
     for (int i = 0; i < 3; ++i) {
@@ -197,9 +185,6 @@ int main(int argc, char *argv[])
         if (!result.success())
             std::fprintf(stderr, "sign-in failed\n");
     }
-    answerFile.seek(0);
-    answerBytes = answerFile.readAll();
-
     TransactionList all = page->allTransactions();
     // The fetch alone (TLS request, JSON parse, list of items), without any screen.
     QList<double> fetchMs;
@@ -222,17 +207,6 @@ int main(int argc, char *argv[])
                                             list);
         filterMs << double(timer.nsecsElapsed()) / 1e6;
     }
-    // The same parse as the floor's, here in a process whose memory the fetches above have
-    // already used: shown next to the floor, which is the first parse of a process of its own.
-    QList<double> parseMs;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const QJsonDocument document = QJsonDocument::fromJson(answerBytes);
-        parseMs << double(timer.nsecsElapsed()) / 1e6;
-        if (document.object().value(QStringLiteral("transactions")).toArray().size() != all.size())
-            std::fprintf(stderr, "the bare fetch saw another history\n");
-    }
     // Floor of the filter: a plain loop over the same items that reads the same two fields
     // (Qt's own ISO date reader) and counts what the filter keeps.
     QList<double> loopMs;
@@ -251,16 +225,17 @@ int main(int argc, char *argv[])
         }
         loopMs << double(timer.nsecsElapsed()) / 1e6;
     }
-    std::fprintf(stderr, "platform %s, %d charges, %lld answer bytes, plain loop kept %lld\n",
-                 qPrintable(QGuiApplication::platformName()), int(all.size()), qint64(answerBytes.size()),
-                 qint64(kept));
+    std::fprintf(stderr, "platform %s, %d charges, plain loop kept %lld\n", qPrintable(QGuiApplication::platformName()),
+                 int(all.size()), qint64(kept));
     bench::report("history_rows_ms", double(watcher.at));
+    bench::report("history_base_rss_mb", baseMb);
+    for (double ms : scrollMs)
+        bench::report("scroll_frame_ms", ms);
+    bench::report("scroll_end_ms", endMs);
     bench::report("history_fetch_ms", median(fetchMs));
-    bench::report("history_bare_transfer_ms", bareMs);
     bench::report("history_peak_rss_mb", peakMb);
     bench::report("history_held_rss_mb", heldMb);
     bench::report("signin_request_ms", median(signInMs));
-    bench::report("history_floor_warm_ms", median(parseMs));
     for (double ms : filterMs)
         bench::report("filter_ms", ms);
     for (double ms : loopMs)
