@@ -8,12 +8,24 @@
 
 #include <QCoroFuture>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <utility>
 
 const QString historyTooLargeMessage = QStringLiteral("Histórico grande demais para este computador");
 
 namespace {
+
+// The HTTP client's thread and the reading thread each free much of what the transfer and
+// the reading used in memory pools of their own, which glibc keeps from the system unless asked.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QCoro::Task<PointOfSaleAnswer> pointOfSale(RequestParameters parameters, bool withHistory)
 {
@@ -32,8 +44,11 @@ QCoro::Task<PointOfSaleAnswer> pointOfSale(RequestParameters parameters, bool wi
     // The future is a named local and the reader's closure dies before the suspension: GCC 12
     // destroys a temporary of a co_await's operand twice when it lives across the suspension.
     auto bytes = std::make_shared<RawReply>(std::move(raw));
-    QFuture<PointOfSaleAnswer> reading = QtConcurrent::run(
-        [bytes, withHistory] { return readPointOfSale(std::exchange(*bytes, RawReply()), withHistory); });
+    QFuture<PointOfSaleAnswer> reading = QtConcurrent::run([bytes, withHistory] {
+        PointOfSaleAnswer read = readPointOfSale(std::exchange(*bytes, RawReply()), withHistory);
+        returnFreedMemory();
+        return read;
+    });
     bytes.reset();
     co_return co_await reading;
 }
