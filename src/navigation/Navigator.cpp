@@ -2,6 +2,8 @@
 
 #include "navigation/SettleFrame.h"
 
+#include "model/AppContext.h"
+
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -9,8 +11,11 @@
 #include <memory>
 
 namespace {
-QPointer<Navigator> g_navigator;
-}
+// The navigator of an application context: the most recent one made while it was in force.
+struct NavigatorInForce {
+    QPointer<Navigator> navigator;
+};
+} // namespace
 
 Navigator::Navigator(QWidget *host, User *user, QObject *parent)
     : QObject(parent)
@@ -23,18 +28,14 @@ Navigator::Navigator(QWidget *host, User *user, QObject *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_stack);
-    g_navigator = this;
+    AppContext::current().part<NavigatorInForce>().navigator = this;
 }
 
-Navigator::~Navigator()
-{
-    if (g_navigator == this)
-        g_navigator = nullptr;
-}
+Navigator::~Navigator() = default;
 
 Navigator *Navigator::global()
 {
-    return g_navigator.data();
+    return AppContext::current().part<NavigatorInForce>().navigator.data();
 }
 
 void Navigator::setRoutes(QList<RouteDefinition> routes)

@@ -43,7 +43,8 @@ public:
     Navigator(QWidget *host, User *user, QObject *parent = nullptr);
     ~Navigator() override;
 
-    // The navigator of the running application (the most recent one constructed).
+    // The navigator of the running application: the most recent one constructed in the
+    // application context in force (null once it is gone).
     static Navigator *global();
 
     void setRoutes(QList<RouteDefinition> routes);
