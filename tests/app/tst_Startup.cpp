@@ -259,6 +259,31 @@ private Q_SLOTS:
         QCOMPARE(ServerSettings::current().address, earlier.address);
     }
 
+    void aScreenActsOnTheNavigatorThatShowsIt()
+    {
+        QTcpServer network;
+        QVERIFY(network.listen(QHostAddress::LocalHost, 0));
+        MyApp app(probingPort(network.serverPort()));
+        app.start();
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        app.navigator().toNamed(RouteNames::qrScan);
+        // A navigator made later is the global one now.
+        User otherUser;
+        QWidget otherHost;
+        Navigator other(&otherHost, &otherUser);
+        other.setRoutes({{QStringLiteral("/elsewhere"), {}, {}, {}}, {QStringLiteral("/further"), {}, {}, {}}});
+        other.offAllNamed(QStringLiteral("/elsewhere"));
+        other.toNamed(QStringLiteral("/further"));
+        QCOMPARE(Navigator::global(), &other);
+
+        // The scan screen's "Voltar" goes back on the window that shows it.
+        auto *back = app.navigator().currentPage()->findChild<QAbstractButton *>(QStringLiteral("backButton"));
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        QCOMPARE(other.routeStack(), (QStringList{QStringLiteral("/elsewhere"), QStringLiteral("/further")}));
+    }
+
     void builtInTextsArePortuguese()
     {
         MyApp app(probingPort(freePort()));
