@@ -7,9 +7,9 @@
 
 #include <QThreadPool>
 
-void prepareAutomaticSignIn()
+void prepareAutomaticSignIn(std::shared_ptr<ServerSettingsSource> server)
 {
-    QThreadPool::globalInstance()->start([] {
+    QThreadPool::globalInstance()->start([server = std::move(server)] {
         if (!QtPreferenceStore::userStoreContains(LocalStorage::accessCodeKey))
             return;
         try {
@@ -19,6 +19,6 @@ void prepareAutomaticSignIn()
             // The sign-in meets the same failure and reports it.
         }
         // The server's authorities, parsed once for the run: the TLS library's start.
-        ServerSettings::current();
+        (void)server->get();
     });
 }

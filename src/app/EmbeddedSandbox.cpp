@@ -27,8 +27,6 @@ EmbeddedSandbox::~EmbeddedSandbox() = default;
 
 std::unique_ptr<EmbeddedSandbox> EmbeddedSandbox::startIfNeeded(quint16 port)
 {
-    if (!ServerSettings::currentAddress().isEmpty())
-        return nullptr;
 #if TARVO_EMBEDDED_SANDBOX
     sandbox::SandboxOptions options;
     options.autoPayAfterSeconds = autoPayAfterSeconds;
@@ -45,7 +43,8 @@ std::unique_ptr<EmbeddedSandbox> EmbeddedSandbox::startIfNeeded(quint16 port)
     ServerSettings::setCurrent(ServerSettings{host->server.address(), {host->server.certificate()}});
     return std::unique_ptr<EmbeddedSandbox>(new EmbeddedSandbox(std::move(host)));
 #else
+    // The build names its server.
     Q_UNUSED(port);
-    throw std::runtime_error("no payment server is configured, and this build carries no sandbox");
+    return nullptr;
 #endif
 }

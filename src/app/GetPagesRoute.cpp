@@ -26,23 +26,35 @@ const QList<RouteDefinition> &GetPagesRoute::pages()
          [](const RouteContext &c) -> QWidget * { return new SplashPage(c); },
          &SplashBinding::dependencies,
          {}},
-        {RouteNames::home, [](const RouteContext &) -> QWidget * { return new HomePage; }, {}, reloaded()},
-        {RouteNames::qrScan, [](const RouteContext &) -> QWidget * { return new QrScanPage; }, {}, {}},
-        {RouteNames::login, [](const RouteContext &) -> QWidget * { return new LoginPage; }, {}, reloaded()},
+        {RouteNames::home,
+         [](const RouteContext &c) -> QWidget * { return new HomePage(nullptr, c.navigator); },
+         {},
+         reloaded()},
+        {RouteNames::qrScan,
+         [](const RouteContext &c) -> QWidget * { return new QrScanPage(nullptr, {}, nullptr, c.navigator); },
+         {},
+         {}},
+        {RouteNames::login,
+         [](const RouteContext &c) -> QWidget * { return new LoginPage(nullptr, nullptr, c.navigator); },
+         {},
+         reloaded()},
         {RouteNames::noInternet,
          [](const RouteContext &c) -> QWidget * {
              return new NoInternetPage(c.argument.toString() == NoInternetPage::localServerArgument
                                            ? NoInternetPage::Reason::LocalServerFailed
-                                           : NoInternetPage::Reason::NoConnection);
+                                           : NoInternetPage::Reason::NoConnection,
+                                       nullptr, c.navigator);
          },
          {},
          {}},
         {RouteNames::payment,
-         [](const RouteContext &c) -> QWidget * { return new PaymentRoutePage(c.argument.value<Payment>()); },
+         [](const RouteContext &c) -> QWidget * {
+             return new PaymentRoutePage(c.argument.value<Payment>(), nullptr, c.navigator);
+         },
          {},
          reloaded()},
         {RouteNames::paymentHistory,
-         [](const RouteContext &) -> QWidget * { return new PaymentsHistoryRoutePage; },
+         [](const RouteContext &c) -> QWidget * { return new PaymentsHistoryRoutePage(nullptr, c.navigator); },
          {},
          reloaded()},
     };

@@ -7,6 +7,7 @@
 #include "app/GetPagesRoute.h"
 #include "app/Localization.h"
 #include "app/MainWindow.h"
+#include "model/AppContext.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
@@ -59,17 +60,19 @@ QPalette MyApp::applicationPalette()
     return pal;
 }
 
-MyApp::MyApp(PlatformServices services, QObject *parent)
+MyApp::MyApp(PlatformServices services, std::optional<ServerSettings> paymentServer, QObject *parent)
     : QObject(parent)
+    , m_context(std::make_unique<AppContext>())
     , m_services(std::move(services))
     , m_window(std::make_unique<MainWindow>())
 {
     // The logos of the splash and of the first screen after it are read while the fonts are
     // registered and the window is made.
     preloadBundledPngs({QStringLiteral(":/assets/images/logo.png"), QStringLiteral(":/assets/images/white_logo.png")});
+    const std::shared_ptr<ServerSettingsSource> server = startPaymentServer(std::move(paymentServer));
     // The same for what the automatic sign-in needs, when the user's own store is the one used.
     if (!m_services.preferenceStore)
-        prepareAutomaticSignIn();
+        prepareAutomaticSignIn(server);
     registerApplicationFonts();
     if (auto *app = QCoreApplication::instance())
         installPortugueseLocale(*app);
@@ -77,12 +80,6 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
     m_window->setPalette(applicationPalette());
     m_window->setAutoFillBackground(true);
 
-    // A failure is reported on the console with its reason, and to the operator by the
-    // start-up flow.
-    if (!PlatformServices::registerFacility("embedded payment server", [this] {
-            m_sandbox = EmbeddedSandbox::startIfNeeded(m_services.localServerPort);
-        }))
-        m_services.localServerFailed = true;
     completeServices();
     m_windowControl = std::make_unique<QtWindowControl>(m_window.get());
     m_navigator = new Navigator(m_window.get(), &m_user, this);
@@ -92,11 +89,26 @@ MyApp::MyApp(PlatformServices services, QObject *parent)
 
 MyApp::~MyApp()
 {
-    // Pages go before the navigator and the User they point at.
+    // Pages go before the navigator and the User they point at, and before the context they
+    // reach through it. The sandbox stops with the root; its settings go with the context,
+    // so the next root is not pointed at it.
     m_window.reset();
-    // The sandbox stops with the root: the next root must not be pointed at it.
-    if (m_sandbox)
-        ServerSettings::setCurrent(ServerSettings::fromBuild());
+}
+
+std::shared_ptr<ServerSettingsSource> MyApp::startPaymentServer(std::optional<ServerSettings> given)
+{
+    std::shared_ptr<ServerSettingsSource> server = ServerSettings::inForce();
+    if (given) {
+        server->set(std::move(*given));
+        return server;
+    }
+    // A failure is reported on the console with its reason, and to the operator by the
+    // start-up flow.
+    if (!PlatformServices::registerFacility("embedded payment server", [this] {
+            m_sandbox = EmbeddedSandbox::startIfNeeded(m_services.localServerPort);
+        }))
+        m_services.localServerFailed = true;
+    return server;
 }
 
 void MyApp::completeServices()

@@ -2,11 +2,14 @@
 
 #include "model/User.h"
 #include "platform/PlatformServices.h"
+#include "server/ServerSettings.h"
 
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
+class AppContext;
 class EmbeddedSandbox;
 class MainWindow;
 class Navigator;
@@ -15,14 +18,17 @@ class WindowControl;
 // Registers the services that live for the whole run (the history filter) with the registry.
 void setupSingletonClasses();
 
-// The application root: the window, the one User, the navigation layer with the route
-// table, and the platform facilities. start() prepares the window and opens the start-up
-// screen.
+// The application root: the application context, the window, the one User, the navigation
+// layer with the route table, and the platform facilities. start() prepares the window and
+// opens the start-up screen.
 class MyApp : public QObject {
     Q_OBJECT
 public:
-    // Facilities left empty in `services` are made from the build settings.
-    explicit MyApp(PlatformServices services = {}, QObject *parent = nullptr);
+    // Facilities left empty in `services` are made from the build settings. The payment
+    // server is `paymentServer` when given; otherwise the build's, or, in a build that names
+    // none, the embedded sandbox, whatever server settings were set before.
+    explicit MyApp(PlatformServices services = {}, std::optional<ServerSettings> paymentServer = std::nullopt,
+                   QObject *parent = nullptr);
     ~MyApp() override;
 
     void start();
@@ -38,8 +44,11 @@ public:
     static QPalette applicationPalette();
 
 private:
+    std::shared_ptr<ServerSettingsSource> startPaymentServer(std::optional<ServerSettings> given);
     void completeServices();
 
+    // First made, last gone: everything below lives in it.
+    std::unique_ptr<AppContext> m_context;
     std::unique_ptr<EmbeddedSandbox> m_sandbox;
     User m_user;
     PlatformServices m_services;

@@ -13,11 +13,12 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-NoInternetPage::NoInternetPage(Reason reason, QWidget *parent)
+NoInternetPage::NoInternetPage(Reason reason, QWidget *parent, Navigator *navigator)
     : QWidget(parent)
     , m_icon(new QLabel)
     , m_content(new QWidget)
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("noInternetPage"));
     const auto &theme = MyThemes::of();
     fillWithPageBackground(this);
@@ -44,8 +45,8 @@ NoInternetPage::NoInternetPage(Reason reason, QWidget *parent)
 
     ButtonBase::Params reloadParams;
     reloadParams.text = QStringLiteral("Recarregar");
-    reloadParams.onPressed = [] {
-        if (auto *nav = Navigator::global())
+    reloadParams.onPressed = [self = QPointer<NoInternetPage>(this)] {
+        if (auto *nav = Navigator::of(self))
             nav->offAllNamed(RouteNames::splash);
     };
     reloadParams.width = 150;

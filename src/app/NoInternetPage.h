@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Navigator;
 class QLabel;
 class QAbstractButton;
 
@@ -15,7 +16,8 @@ public:
     // The route argument that opens the page for a local server that could not start.
     static inline const QString localServerArgument = QStringLiteral("local-server");
 
-    explicit NoInternetPage(Reason reason = Reason::NoConnection, QWidget *parent = nullptr);
+    explicit NoInternetPage(Reason reason = Reason::NoConnection, QWidget *parent = nullptr,
+                            Navigator *navigator = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,8 @@
 
 #include "navigation/SettleFrame.h"
 
+#include "model/AppContext.h"
+
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -9,8 +11,14 @@
 #include <memory>
 
 namespace {
-QPointer<Navigator> g_navigator;
-}
+// The navigator of an application context: the most recent one made while it was in force.
+struct NavigatorInForce {
+    QPointer<Navigator> navigator;
+};
+
+// The widget property through which a navigator is handed to a widget.
+constexpr char handedNavigator[] = "tarvoNavigator";
+} // namespace
 
 Navigator::Navigator(QWidget *host, User *user, QObject *parent)
     : QObject(parent)
@@ -23,18 +31,32 @@ Navigator::Navigator(QWidget *host, User *user, QObject *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_stack);
-    g_navigator = this;
+    handTo(host, this);
+    AppContext::current().part<NavigatorInForce>().navigator = this;
 }
 
-Navigator::~Navigator()
-{
-    if (g_navigator == this)
-        g_navigator = nullptr;
-}
+Navigator::~Navigator() = default;
 
 Navigator *Navigator::global()
 {
-    return g_navigator.data();
+    return AppContext::current().part<NavigatorInForce>().navigator.data();
+}
+
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant handed = w->property(handedNavigator);
+        if (handed.isValid())
+            if (Navigator *navigator = handed.value<QPointer<Navigator>>())
+                return navigator;
+    }
+    return global();
+}
+
+void Navigator::handTo(QWidget *widget, Navigator *navigator)
+{
+    if (widget && navigator)
+        widget->setProperty(handedNavigator, QVariant::fromValue(QPointer<Navigator>(navigator)));
 }
 
 void Navigator::setRoutes(QList<RouteDefinition> routes)
@@ -82,6 +104,7 @@ std::optional<Navigator::Entry> Navigator::build(const QString &requested, const
     QWidget *page = def->page ? def->page(RouteContext{argument, scope.get(), this}) : new QWidget;
     scope.release()->setParent(page);
     page->setProperty("routeName", def->name);
+    handTo(page, this);
     entry.page = page;
     for (auto &mw : entry.middlewares)
         mw->onPageBuilt(page);

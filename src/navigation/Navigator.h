@@ -43,8 +43,15 @@ public:
     Navigator(QWidget *host, User *user, QObject *parent = nullptr);
     ~Navigator() override;
 
-    // The navigator of the running application (the most recent one constructed).
+    // The navigator of the running application: the most recent one constructed in the
+    // application context in force (null once it is gone).
     static Navigator *global();
+    // The navigator that shows `widget`: the one handed to it or to a widget holding it (a
+    // route's page gets the one of its RouteContext; a navigator's window area is its own);
+    // the global one for a widget that no navigator shows yet.
+    static Navigator *of(const QWidget *widget);
+    // Hands `navigator` to `widget` and everything it holds.
+    static void handTo(QWidget *widget, Navigator *navigator);
 
     void setRoutes(QList<RouteDefinition> routes);
 

@@ -1,6 +1,7 @@
 #include "payments/PaymentController.h"
 
 #include "format/RemoveMasks.h"
+#include "model/AppContext.h"
 #include "model/DataError.h"
 #include "navigation/DialogOverlay.h"
 #include "navigation/Navigator.h"
@@ -69,12 +70,15 @@ void closeTopNavigationOverlay(Navigator *navigator)
     }
 }
 
-// The alert of a failed automatic check while it is open, and the charge it is about. Held
-// by the dialog itself: an alert that went away however it did no longer counts as open.
-QPointer<DialogOverlay> g_automaticAlert;
-qint64 g_automaticAlertCharge = 0;
-// The last charge found paid: a check of it that failed on its way says nothing any more.
-std::optional<qint64> g_paidCharge;
+// What the automatic checks of an application context have said.
+struct AutomaticCheckAlerts {
+    // The alert of a failed automatic check while it is open, and the charge it is about. Held
+    // by the dialog itself: an alert that went away however it did no longer counts as open.
+    QPointer<DialogOverlay> alert;
+    qint64 alertCharge = 0;
+    // The last charge found paid: a check of it that failed on its way says nothing any more.
+    std::optional<qint64> paidCharge;
+};
 
 QCoro::Task<> showVerificationFailure(QString message, VerifyOrigin origin, qint64 id)
 {
@@ -86,17 +90,19 @@ QCoro::Task<> showVerificationFailure(QString message, VerifyOrigin origin, qint
         co_await alertMessage(message, std::nullopt, goBack);
         co_return;
     }
-    if (g_automaticAlert || g_paidCharge == id)
+    // Held across the wait: the context may be dropped while the alert is open.
+    const std::shared_ptr<AutomaticCheckAlerts> alerts = AppContext::current().shared<AutomaticCheckAlerts>();
+    if (alerts->alert || alerts->paidCharge == id)
         co_return;
     // The alert is open once its task has started: it is the top dialog then.
     QCoro::Task<> alert = alertMessage(message, std::nullopt, goBack);
     Navigator *nav = Navigator::global();
     const QPointer<DialogOverlay> shown = nav ? nav->topDialog() : nullptr;
-    g_automaticAlert = shown;
-    g_automaticAlertCharge = id;
+    alerts->alert = shown;
+    alerts->alertCharge = id;
     co_await std::move(alert);
-    if (g_automaticAlert == shown)
-        g_automaticAlert.clear();
+    if (alerts->alert == shown)
+        alerts->alert.clear();
 }
 
 } // namespace
@@ -159,9 +165,10 @@ QCoro::Task<bool> implementVerifyPayment(qint64 id, VerifyOrigin origin)
 
 void closeAutomaticCheckAlerts(qint64 paidId)
 {
-    g_paidCharge = paidId;
-    if (!g_automaticAlert || g_automaticAlertCharge != paidId)
+    AutomaticCheckAlerts &alerts = AppContext::current().part<AutomaticCheckAlerts>();
+    alerts.paidCharge = paidId;
+    if (!alerts.alert || alerts.alertCharge != paidId)
         return;
     if (Navigator *nav = Navigator::global())
-        nav->closeDialog(g_automaticAlert);
+        nav->closeDialog(alerts.alert);
 }

@@ -1,7 +1,8 @@
 #include "platform/ServiceRegistry.h"
 
+#include "model/AppContext.h"
+
 ServiceRegistry &singleton()
 {
-    static ServiceRegistry registry;
-    return registry;
+    return AppContext::current().part<ServiceRegistry>();
 }

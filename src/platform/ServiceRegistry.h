@@ -37,6 +37,16 @@ public:
     // Drops every registration and instance (tests start from a clean registry).
     void reset() { m_slots.clear(); }
 
+    // A new application context keeps what was registered (start-up registers before the root
+    // exists) and makes every instance anew.
+    static std::shared_ptr<ServiceRegistry> carriedFrom(const ServiceRegistry &registry)
+    {
+        auto carried = std::make_shared<ServiceRegistry>();
+        for (auto it = registry.m_slots.cbegin(); it != registry.m_slots.cend(); ++it)
+            carried->m_slots[it.key()].factory = it->factory;
+        return carried;
+    }
+
 private:
     struct Slot {
         std::function<std::shared_ptr<void>()> factory;
@@ -46,6 +56,6 @@ private:
     QHash<QByteArray, Slot> m_slots;
 };
 
-// The application's registry: the shared handle through which start-up registers services
-// and their users ask for the one instance.
+// The application's registry, the one of the application context in force: the shared handle
+// through which start-up registers services and their users ask for the one instance.
 ServiceRegistry &singleton();

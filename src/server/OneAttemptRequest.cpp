@@ -1,5 +1,6 @@
 #include "server/OneAttemptRequest.h"
 
+#include "model/AppContext.h"
 #include "server/CurlLibrary.h"
 #include "server/TrustStore.h"
 
@@ -14,27 +15,42 @@
 
 namespace {
 
-std::atomic<bool> g_abortAll{false};
-
-// The worker threads of these requests, apart from Qt's global pool so that a slow
-// server never holds up other background work.
-QThreadPool &requestThreads()
-{
-    static QThreadPool *pool = [] {
-        auto *threads = new QThreadPool;
-        threads->setMaxThreadCount(4);
-        threads->setExpiryTimeout(10000);
+// The worker threads of these requests, apart from Qt's global pool so that a slow server
+// never holds up other background work, and the flag that makes every request still
+// running end at once. One set for each application context: a new context starts with
+// fresh workers and the flag down, whatever the one before it went through.
+struct RequestWorkers {
+    RequestWorkers()
+    {
+        pool.setMaxThreadCount(4);
+        pool.setExpiryTimeout(10000);
         if (auto *app = QCoreApplication::instance()) {
             // A request still running when the application quits ends at once (libcurl
             // checks the flag at least once a second), before the process goes away.
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [threads] {
-                OneAttemptRequest::abortAll();
-                threads->waitForDone(3000);
+            quitting = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] {
+                abort = true;
+                pool.waitForDone(3000);
             });
         }
-        return threads;
-    }();
-    return *pool;
+    }
+    ~RequestWorkers()
+    {
+        QObject::disconnect(quitting);
+        // The pool, going first, waits for its requests: they end within a second.
+        abort = true;
+    }
+    RequestWorkers(const RequestWorkers &) = delete;
+    RequestWorkers &operator=(const RequestWorkers &) = delete;
+
+    std::atomic<bool> abort{false};
+    std::atomic<bool> preloaded{false};
+    QMetaObject::Connection quitting;
+    QThreadPool pool; // last: destroyed first, while the flag still stands
+};
+
+RequestWorkers &requestWorkers()
+{
+    return AppContext::current().part<RequestWorkers>();
 }
 
 struct Transfer {
@@ -55,9 +71,9 @@ size_t writeBody(char *data, size_t size, size_t count, void *userData)
     return bytes;
 }
 
-int onProgress(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int onProgress(void *abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return g_abortAll.load() ? 1 : 0;
+    return static_cast<const std::atomic<bool> *>(abort)->load() ? 1 : 0;
 }
 
 struct EasyDeleter {
@@ -90,10 +106,10 @@ TrustAnchors trustAnchors(const QList<QSslCertificate> &extra)
     return {TrustStore::pemBundleWith(extra), {}};
 }
 
-RawReply perform(const OneAttemptRequest::Options &options, const TrustAnchors &anchors)
+RawReply perform(const OneAttemptRequest::Options &options, const TrustAnchors &anchors, const std::atomic<bool> &abort)
 {
     RawReply reply;
-    if (g_abortAll.load())
+    if (abort.load())
         return reply;
     const CurlLibrary *curl = CurlLibrary::get();
     if (!curl)
@@ -148,6 +164,7 @@ RawReply perform(const OneAttemptRequest::Options &options, const TrustAnchors &
     curl->easySetopt(e, CURLOPT_WRITEDATA, &transfer);
     curl->easySetopt(e, CURLOPT_NOPROGRESS, 0L);
     curl->easySetopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl->easySetopt(e, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(&abort));
 
     const CURLcode result = curl->easyPerform(e);
     if (result != CURLE_OK || transfer.tooLarge)
@@ -168,15 +185,15 @@ RawReply perform(const OneAttemptRequest::Options &options, const TrustAnchors &
 
 void OneAttemptRequest::abortAll()
 {
-    g_abortAll = true;
+    requestWorkers().abort = true;
 }
 
 void OneAttemptRequest::preload(const QList<QSslCertificate> &extraCaCertificates)
 {
-    static std::atomic<bool> started{false};
-    if (started.exchange(true))
+    RequestWorkers &workers = requestWorkers();
+    if (workers.preloaded.exchange(true))
         return;
-    requestThreads().start([extraCaCertificates] {
+    workers.pool.start([extraCaCertificates] {
         CurlLibrary::get();
         trustAnchors(extraCaCertificates);
     });
@@ -184,8 +201,11 @@ void OneAttemptRequest::preload(const QList<QSslCertificate> &extraCaCertificate
 
 QCoro::Task<RawReply> OneAttemptRequest::send(Options options)
 {
-    QFuture<RawReply> future = QtConcurrent::run(&requestThreads(), [options] {
-        return perform(options, trustAnchors(options.extraCaCertificates));
+    RequestWorkers &workers = requestWorkers();
+    // The workers outlive every task of their pool: the flag may be held by reference.
+    const std::atomic<bool> *abort = &workers.abort;
+    QFuture<RawReply> future = QtConcurrent::run(&workers.pool, [options, abort] {
+        return perform(options, trustAnchors(options.extraCaCertificates), *abort);
     });
     co_return co_await future;
 }

@@ -29,10 +29,11 @@ public:
 
     static QCoro::Task<RawReply> send(Options options);
 
-    // Loads libcurl and builds the authority list on a worker thread, once, so the first
-    // request does not wait for them.
+    // Loads libcurl and builds the authority list on a worker thread, once for each
+    // application context, so the first request does not wait for them.
     static void preload(const QList<QSslCertificate> &extraCaCertificates);
 
-    // Makes every request still running end at once (the application is quitting).
+    // Makes every request of the application context in force end at once, those still
+    // running and those to come (the application is quitting). A new context starts afresh.
     static void abortAll();
 };

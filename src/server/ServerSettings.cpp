@@ -2,45 +2,48 @@
 
 #include <BuildSettings.h>
 
-#include <QMutex>
+#include "model/AppContext.h"
+
 #include <QMutexLocker>
 
-#include <optional>
-
-namespace {
-
-QMutex &settingsMutex()
+ServerSettings ServerSettingsSource::get()
 {
-    static QMutex mutex;
-    return mutex;
+    QMutexLocker lock(&m_mutex);
+    if (!m_settings)
+        m_settings = ServerSettings::fromBuild();
+    return *m_settings;
 }
 
-std::optional<ServerSettings> &storedSettings()
+void ServerSettingsSource::set(ServerSettings settings)
 {
-    static std::optional<ServerSettings> settings;
-    return settings;
+    QMutexLocker lock(&m_mutex);
+    m_settings = std::move(settings);
 }
 
-} // namespace
+QString ServerSettingsSource::address()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_settings ? m_settings->address : QString::fromUtf8(BuildSettings::serverAddress);
+}
+
+std::shared_ptr<ServerSettingsSource> ServerSettings::inForce()
+{
+    return AppContext::current().shared<ServerSettingsSource>();
+}
 
 ServerSettings ServerSettings::current()
 {
-    QMutexLocker lock(&settingsMutex());
-    if (!storedSettings())
-        storedSettings() = fromBuild();
-    return *storedSettings();
+    return inForce()->get();
 }
 
 void ServerSettings::setCurrent(ServerSettings settings)
 {
-    QMutexLocker lock(&settingsMutex());
-    storedSettings() = std::move(settings);
+    inForce()->set(std::move(settings));
 }
 
 QString ServerSettings::currentAddress()
 {
-    QMutexLocker lock(&settingsMutex());
-    return storedSettings() ? storedSettings()->address : QString::fromUtf8(BuildSettings::serverAddress);
+    return inForce()->address();
 }
 
 int ServerSettings::defaultRequestDeadlineMs()

@@ -6,6 +6,7 @@
 #include "navigation/Navigator.h"
 #include "platform/PlatformServices.h"
 #include "platform/QtPreferenceStore.h"
+#include "server/ServerSettings.h"
 
 #include "AwaitTask.h"
 #include "TestEnvironment.h"
@@ -65,7 +66,7 @@ private Q_SLOTS:
         if (cipherLibraryLoaded())
             QSKIP("libcrypto was loaded before this test");
         // The login screen's start: no code in the user's store, nothing is loaded.
-        prepareAutomaticSignIn();
+        prepareAutomaticSignIn(ServerSettings::inForce());
         QThreadPool::globalInstance()->waitForDone();
         QVERIFY(!cipherLibraryLoaded());
 
@@ -74,7 +75,7 @@ private Q_SLOTS:
         awaitTask(user.open());
         awaitTask(user.write(LocalStorage::accessCodeKey, QStringLiteral("stored"))); // the store does not encrypt
         QVERIFY(!cipherLibraryLoaded());
-        prepareAutomaticSignIn();
+        prepareAutomaticSignIn(ServerSettings::inForce());
         QThreadPool::globalInstance()->waitForDone();
         QVERIFY(cipherLibraryLoaded());
         awaitTask(user.remove(LocalStorage::accessCodeKey));

@@ -71,7 +71,7 @@ class TestQrSignIn : public QObject {
         m_camera = camera.get();
         PlatformServices services;
         services.cameraView = std::move(camera);
-        m_app = std::make_unique<MyApp>(probingPort(m_server->port(), std::move(services)));
+        m_app = std::make_unique<MyApp>(probingPort(m_server->port(), std::move(services)), ServerSettings::current());
         m_app->start();
     }
 

@@ -124,7 +124,8 @@ class TestSignIn : public QObject {
     {
         PlatformServices services;
         services.preferenceStore = std::move(store);
-        auto app = std::make_unique<MyApp>(probingPort(m_server->port(), std::move(services)));
+        auto app =
+            std::make_unique<MyApp>(probingPort(m_server->port(), std::move(services)), ServerSettings::current());
         app->start();
         return app;
     }

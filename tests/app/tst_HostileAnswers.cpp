@@ -151,7 +151,7 @@ class TestHostileAnswers : public QObject {
 
     std::unique_ptr<MyApp> startApp()
     {
-        auto app = std::make_unique<MyApp>(probingPort(m_server->port()));
+        auto app = std::make_unique<MyApp>(probingPort(m_server->port()), ServerSettings::current());
         app->start();
         return app;
     }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryFile>
 #include <QDir>
@@ -236,6 +237,51 @@ private Q_SLOTS:
         }
         // The next root is not pointed at the stopped sandbox.
         QVERIFY(ServerSettings::current().address.isEmpty());
+    }
+
+    void serverSettingsSetBeforeTheRootLeaveTheSandboxOn()
+    {
+        // Left by earlier code, a test's own server that is gone now: a closed port.
+        const ServerSettings earlier{QStringLiteral("127.0.0.1:%1").arg(freePort()), {}};
+        ServerSettings::setCurrent(earlier);
+        const auto restore = qScopeGuard([] { ServerSettings::setCurrent(ServerSettings::fromBuild()); });
+        {
+            MyApp app(probingPort(freePort()));
+            const ServerSettings server = ServerSettings::current();
+            QVERIFY(server.address.startsWith(QStringLiteral("127.0.0.1:")));
+            QVERIFY(server.address != earlier.address);
+            QCOMPARE(server.extraCaCertificates.size(), 1);
+            const ResultMap answer =
+                QCoro::waitFor(implementAuthToLogin({{QStringLiteral("access_code"), QStringLiteral("PADARIA123")}}));
+            QVERIFY(answer.success());
+        }
+        // The settings from before the root are in force again.
+        QCOMPARE(ServerSettings::current().address, earlier.address);
+    }
+
+    void aScreenActsOnTheNavigatorThatShowsIt()
+    {
+        QTcpServer network;
+        QVERIFY(network.listen(QHostAddress::LocalHost, 0));
+        MyApp app(probingPort(network.serverPort()));
+        app.start();
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        app.navigator().toNamed(RouteNames::qrScan);
+        // A navigator made later is the global one now.
+        User otherUser;
+        QWidget otherHost;
+        Navigator other(&otherHost, &otherUser);
+        other.setRoutes({{QStringLiteral("/elsewhere"), {}, {}, {}}, {QStringLiteral("/further"), {}, {}, {}}});
+        other.offAllNamed(QStringLiteral("/elsewhere"));
+        other.toNamed(QStringLiteral("/further"));
+        QCOMPARE(Navigator::global(), &other);
+
+        // The scan screen's "Voltar" goes back on the window that shows it.
+        auto *back = app.navigator().currentPage()->findChild<QAbstractButton *>(QStringLiteral("backButton"));
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        QCOMPARE(other.routeStack(), (QStringList{QStringLiteral("/elsewhere"), QStringLiteral("/further")}));
     }
 
     void builtInTextsArePortuguese()

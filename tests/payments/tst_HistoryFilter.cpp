@@ -3,6 +3,7 @@
 #include "AwaitTask.h"
 #include "TestEnvironment.h"
 
+#include "model/AppContext.h"
 #include "model/DataError.h"
 #include "payments/FilterController.h"
 #include "payments/PaymentHistory.h"
@@ -188,6 +189,25 @@ private Q_SLOTS:
         QVERIFY(FilterController::instance().recentFirst);
         // The order alone is no bound.
         FilterController::changeOrder(false);
+        QVERIFY(!FilterController::instance().hasBounds());
+    }
+
+    void aNewContextKeepsTheRegistrationNotTheFilter()
+    {
+        FilterController::changeOrder(false);
+        const FilterController *before = &FilterController::instance();
+        {
+            // As the root's: start-up registered the filter before this context existed.
+            AppContext next;
+            QVERIFY(&FilterController::instance() != before);
+            QVERIFY(FilterController::instance().recentFirst);
+            TransactionList list;
+            implementGetFilteredPaymentsForValue(50, 10, list);
+            QVERIFY(FilterController::instance().hasBounds());
+        }
+        // The context before comes back with its own filter as it was left.
+        QCOMPARE(&FilterController::instance(), before);
+        QCOMPARE(FilterController::instance().recentFirst, false);
         QVERIFY(!FilterController::instance().hasBounds());
     }
 

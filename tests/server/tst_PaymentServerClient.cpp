@@ -3,9 +3,11 @@
 #include "TestEnvironment.h"
 #include "StreamCapture.h"
 
+#include "model/AppContext.h"
 #include "model/DataError.h"
 #include "sandbox/SandboxServer.h"
 #include "server/ConsoleLine.h"
+#include "server/OneAttemptRequest.h"
 #include "server/PaymentApi.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void chargeLooksAuthoritiesUpInTheSystemFolder();
     void redirectsAreAnswersNotFollowed();
     void chargeIsSentAtMostOnce();
+    void aNewContextChargesAfterOneThatQuit();
     void answerLargerThanTheLimitIsNoAnswer();
     void chargeAndCheckAnswersStopAtOneMebibyte_data();
     void chargeAndCheckAnswersStopAtOneMebibyte();
@@ -529,6 +532,26 @@ void TestPaymentServerClient::chargeIsSentAtMostOnce()
     QCOMPARE(received.size(), 1);
     QCOMPARE(received.first().method, QByteArray("POST"));
     QCOMPARE(received.first().path, pathOf("pix"));
+}
+
+void TestPaymentServerClient::aNewContextChargesAfterOneThatQuit()
+{
+    const RequestParameters charge{
+        {QStringLiteral("value"), QStringLiteral("1050")},
+        {QStringLiteral("access_code"), sandbox::SandboxServer::demoAccessCodes().first().first}};
+    {
+        AppContext quitting;
+        ServerSettings::setCurrent(m_trusted);
+        // What the application does as it quits: every charge request ends at once, unsent.
+        OneAttemptRequest::abortAll();
+        QCOMPARE(compact(run(QStringLiteral("pix"), charge)), noAnswer());
+        QCOMPARE(m_server->receivedRequests().size(), 0);
+    }
+    // The next context (the next root, the next test) has request workers of its own.
+    AppContext next;
+    ServerSettings::setCurrent(m_trusted);
+    QVERIFY(run(QStringLiteral("pix"), charge).success());
+    QCOMPARE(m_server->receivedRequests().size(), 1);
 }
 
 void TestPaymentServerClient::answerLargerThanTheLimitIsNoAnswer()

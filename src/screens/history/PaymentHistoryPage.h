@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class Navigator;
 class PaymentPage;
 class PaymentsHistoryPage;
 
@@ -14,7 +15,7 @@ class PaymentsHistoryPage;
 class PaymentHistoryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PaymentHistoryPage(QWidget *parent = nullptr);
+    explicit PaymentHistoryPage(QWidget *parent = nullptr, Navigator *navigator = nullptr);
 
     [[nodiscard]] const Payment &openedPayment() const { return m_openedPayment; }
     // Null while a charge is open.

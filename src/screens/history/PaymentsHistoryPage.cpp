@@ -29,10 +29,12 @@ constexpr auto newestFirst = TransactionListModel::RowOrder::Reversed;
 
 } // namespace
 
-PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> onOpen, QWidget *parent)
+PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> onOpen, QWidget *parent,
+                                         Navigator *navigator)
     : QWidget(parent)
     , m_onOpen(std::move(onOpen))
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("paymentsHistoryPage"));
     // The history is asked for first, so that the request runs while the page is built.
     startFetch();
@@ -139,7 +141,7 @@ void PaymentsHistoryPage::startFetch()
     m_fetching = true;
     if (m_result)
         m_result->setSnapshot(ResultSnapshot::waiting());
-    Navigator *nav = Navigator::global();
+    Navigator *nav = Navigator::of(this);
     runGuarded(
         fetch(QPointer<PaymentsHistoryPage>(this), nav ? nav->user().accessCode.value_or(QString()) : QString()));
 }
@@ -242,6 +244,6 @@ void PaymentsHistoryPage::open(const Payment &payment)
         m_onOpen(payment);
         return;
     }
-    if (Navigator *nav = Navigator::global())
+    if (Navigator *nav = Navigator::of(this))
         nav->toNamed(RouteNames::payment, QVariant::fromValue(payment));
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class Navigator;
 class ComprovantPrintButton;
 class CustomTabBar;
 class FinishedPayments;
@@ -31,7 +32,8 @@ class QStackedWidget;
 class PaymentsHistoryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PaymentsHistoryPage(std::function<void(const Payment &)> onOpen = {}, QWidget *parent = nullptr);
+    explicit PaymentsHistoryPage(std::function<void(const Payment &)> onOpen = {}, QWidget *parent = nullptr,
+                                 Navigator *navigator = nullptr);
 
     // Rebuilds the screen from its state (fetching again when it has no charges).
     void rebuild();

@@ -1,15 +1,18 @@
 #include "screens/history/PaymentsHistoryRoutePage.h"
 
+#include "navigation/Navigator.h"
+
 #include "screens/history/PaymentsHistoryPage.h"
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/PageBackground.h"
 
 #include <QVBoxLayout>
 
-PaymentsHistoryRoutePage::PaymentsHistoryRoutePage(QWidget *parent)
+PaymentsHistoryRoutePage::PaymentsHistoryRoutePage(QWidget *parent, Navigator *navigator)
     : QWidget(parent)
-    , m_history(new PaymentsHistoryPage)
+    , m_history(new PaymentsHistoryPage({}, nullptr, navigator))
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("paymentsHistoryRoutePage"));
     fillWithPageBackground(this);
     auto *column = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Navigator;
 class PaymentsHistoryPage;
 
 // The "/payment-history-page" route: the window's title bar over the history, whose
@@ -9,7 +10,7 @@ class PaymentsHistoryPage;
 class PaymentsHistoryRoutePage : public QWidget {
     Q_OBJECT
 public:
-    explicit PaymentsHistoryRoutePage(QWidget *parent = nullptr);
+    explicit PaymentsHistoryRoutePage(QWidget *parent = nullptr, Navigator *navigator = nullptr);
 
     [[nodiscard]] PaymentsHistoryPage *history() const { return m_history; }
 

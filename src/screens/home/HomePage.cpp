@@ -1,5 +1,7 @@
 #include "screens/home/HomePage.h"
 
+#include "navigation/Navigator.h"
+
 #include "navigation/SettleFrame.h"
 #include "screens/home/SidebarX.h"
 #include "screens/home/SidebarXController.h"
@@ -14,12 +16,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-HomePage::HomePage(QWidget *parent)
+HomePage::HomePage(QWidget *parent, Navigator *navigator)
     : QWidget(parent)
     , m_controller(new SidebarXController(0, true, this))
     , m_pageArea(new QVBoxLayout)
     , m_bottomBar(new BottomBar)
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("homePage"));
     fillWithPageBackground(this);
     TapToUnfocus::install(this);
@@ -65,7 +68,7 @@ void HomePage::showPage(int index)
         m_pageArea->removeWidget(m_page);
         delete m_page;
     }
-    m_page = pages.at(index)();
+    m_page = pages.at(index)(Navigator::of(this));
     m_pageArea->insertWidget(0, m_page, 1);
     m_page->show(); // now, not on the next turn of the event loop, so that it is laid out now
     settleFrame();

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class Navigator;
 class BottomBar;
 class QVBoxLayout;
 class SidebarX;
@@ -14,7 +15,7 @@ class SidebarXController;
 class HomePage : public QWidget {
     Q_OBJECT
 public:
-    explicit HomePage(QWidget *parent = nullptr);
+    explicit HomePage(QWidget *parent = nullptr, Navigator *navigator = nullptr);
 
     [[nodiscard]] SidebarXController *controller() const { return m_controller; }
     [[nodiscard]] SidebarX *sidebar() const { return m_sidebar; }

@@ -1,5 +1,7 @@
 #include "screens/home/ProfilePage.h"
 
+#include "navigation/Navigator.h"
+
 #include "screens/home/HomeImgGradientContainer.h"
 #include "screens/home/UserDetailCard.h"
 #include "ui/components/WindowResizeWatcher.h"
@@ -9,11 +11,12 @@
 
 #include <algorithm>
 
-ProfilePage::ProfilePage(QWidget *parent)
+ProfilePage::ProfilePage(QWidget *parent, Navigator *navigator)
     : QWidget(parent)
     , m_banner(new HomeImgGradientContainer(this))
-    , m_card(new UserDetailCard(this))
+    , m_card(new UserDetailCard(this, navigator))
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("profilePage"));
     fillWithPageBackground(this);
     // The card lies over the banner.

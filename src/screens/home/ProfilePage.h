@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Navigator;
 class HomeImgGradientContainer;
 class UserDetailCard;
 
@@ -13,7 +14,7 @@ public:
     static constexpr int cardTop = 120;
     static constexpr int cardMargin = 20;
 
-    explicit ProfilePage(QWidget *parent = nullptr);
+    explicit ProfilePage(QWidget *parent = nullptr, Navigator *navigator = nullptr);
 
     [[nodiscard]] HomeImgGradientContainer *banner() const { return m_banner; }
     [[nodiscard]] UserDetailCard *card() const { return m_card; }

@@ -31,9 +31,9 @@ const QList<SidebarXItem> &SidebarXItems::footerItems()
 const QList<SidebarXItems::PageFactory> &SidebarXItems::itemsWidgets()
 {
     static const QList<PageFactory> list = {
-        [] { return static_cast<QWidget *>(new ProfilePage); },
-        [] { return static_cast<QWidget *>(new NewPaymentPage); },
-        [] { return static_cast<QWidget *>(new PaymentHistoryPage); },
+        [](Navigator *navigator) { return static_cast<QWidget *>(new ProfilePage(nullptr, navigator)); },
+        [](Navigator *navigator) { return static_cast<QWidget *>(new NewPaymentPage(nullptr, navigator)); },
+        [](Navigator *navigator) { return static_cast<QWidget *>(new PaymentHistoryPage(nullptr, navigator)); },
     };
     return list;
 }

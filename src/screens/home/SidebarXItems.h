@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Navigator;
 class QWidget;
 
 // One entry of the side menu.
@@ -20,7 +21,7 @@ struct SidebarXItem {
 // The side menu's fixed lists, made on first use and kept for the run.
 class SidebarXItems {
 public:
-    using PageFactory = std::function<QWidget *()>;
+    using PageFactory = std::function<QWidget *(Navigator *navigator)>;
 
     // "Perfil", "Pagamentos", "Histórico de pagamentos".
     static const QList<SidebarXItem> &items();

@@ -75,15 +75,16 @@ QLabel *nameLine(const std::optional<QString> &text, const QString &objectName)
 }
 } // namespace
 
-UserDetailCard::UserDetailCard(QWidget *parent)
+UserDetailCard::UserDetailCard(QWidget *parent, Navigator *navigator)
     : QWidget(parent)
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("userDetailCard"));
     setMaximumWidth(maxWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     User empty;
-    const Navigator *nav = Navigator::global();
+    const Navigator *nav = Navigator::of(this);
     const User &user = nav ? nav->user() : empty;
 
     auto *logoCircle = new LogoCircle;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Navigator;
 class CustomNetworkImage;
 class QLabel;
 
@@ -15,7 +16,7 @@ public:
     static constexpr int circle = 80;
     static constexpr QRgb dividerColor = 0xFF5860A9;
 
-    explicit UserDetailCard(QWidget *parent = nullptr);
+    explicit UserDetailCard(QWidget *parent = nullptr, Navigator *navigator = nullptr);
 
     [[nodiscard]] QLabel *nameLabel() const { return m_name; }
     [[nodiscard]] QLabel *tradeNameLabel() const { return m_tradeName; }

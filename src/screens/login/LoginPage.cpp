@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-LoginPage::LoginPage(QWidget *parent, CameraView *camera)
+LoginPage::LoginPage(QWidget *parent, CameraView *camera, Navigator *navigator)
     : QWidget(parent)
     , m_header(new ImgGradientContainer)
     , m_gap(new QWidget)
@@ -27,6 +27,7 @@ LoginPage::LoginPage(QWidget *parent, CameraView *camera)
     , m_scroll(new QScrollArea)
     , m_scanSlot(new QWidget)
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("loginPage"));
     const auto &theme = MyThemes::of();
     fillWithPageBackground(this);
@@ -75,7 +76,7 @@ LoginPage::LoginPage(QWidget *parent, CameraView *camera)
     page->addWidget(m_scroll, 1);
 
     if (!camera) {
-        Navigator *nav = Navigator::global();
+        Navigator *nav = Navigator::of(this);
         if (PlatformServices *services = nav ? nav->services() : nullptr)
             camera = services->cameraView.get();
     }
@@ -119,4 +120,3 @@ void LoginPage::showScanButton(bool cameraPresent)
     }
     m_scanSlot->setVisible(m_scanButton != nullptr);
 }
-

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class Navigator;
 class AuthCode;
 class CameraView;
 class ImgGradientContainer;
@@ -18,7 +19,7 @@ class LoginPage : public QWidget {
 public:
     // `camera` is the platform's camera view; by default the running application's. Without
     // one there is no scan button.
-    explicit LoginPage(QWidget *parent = nullptr, CameraView *camera = nullptr);
+    explicit LoginPage(QWidget *parent = nullptr, CameraView *camera = nullptr, Navigator *navigator = nullptr);
 
     [[nodiscard]] AuthCode *form() const { return m_form; }
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }

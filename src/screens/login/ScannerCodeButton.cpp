@@ -11,10 +11,6 @@ ButtonBase::Params scannerParams()
 {
     ButtonBase::Params p;
     p.text = QStringLiteral("Scanear código");
-    p.onPressed = [] {
-        if (auto *nav = Navigator::global())
-            nav->toNamed(RouteNames::qrScan);
-    };
     p.trailingIcon = new IconLabel(MaterialIcons::qrCodeScanner, 24, Qt::white);
     p.width = 230;
     p.height = 50;
@@ -29,4 +25,8 @@ ScannerCodeButton::ScannerCodeButton(QWidget *parent)
     : ButtonBase(scannerParams(), parent)
 {
     setObjectName(QStringLiteral("scannerCodeButton"));
+    setOnPressed([this] {
+        if (auto *nav = Navigator::of(this))
+            nav->toNamed(RouteNames::qrScan);
+    });
 }

@@ -1,5 +1,7 @@
 #include "screens/payment/NewPaymentPage.h"
 
+#include "navigation/Navigator.h"
+
 #include "navigation/SettleFrame.h"
 #include "screens/payment/PaymentForm.h"
 #include "screens/payment/PaymentPage.h"
@@ -32,10 +34,11 @@ std::shared_ptr<Payment> emptyPayment()
 }
 } // namespace
 
-NewPaymentPage::NewPaymentPage(QWidget *parent)
+NewPaymentPage::NewPaymentPage(QWidget *parent, Navigator *navigator)
     : QWidget(parent)
     , m_payment(emptyPayment())
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("newPaymentPage"));
     // The charge goes out through a library start-up does not load: it is readied while
     // the operator types the value.
@@ -68,10 +71,13 @@ void NewPaymentPage::rebuild()
     if (m_payment->value.value_or(QString()).isEmpty()) {
         m_view = startView();
     } else {
-        m_paymentView = new PaymentPage(m_payment, [this] {
-            m_payment = emptyPayment();
-            rebuild();
-        });
+        m_paymentView = new PaymentPage(
+            m_payment,
+            [this] {
+                m_payment = emptyPayment();
+                rebuild();
+            },
+            nullptr, Navigator::of(this));
         m_view = m_paymentView;
     }
     layout()->addWidget(m_view);

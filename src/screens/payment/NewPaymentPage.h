@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class Navigator;
 class ButtonBase;
 class IconLabel;
 class PaymentPage;
@@ -21,7 +22,7 @@ class PaymentPage;
 class NewPaymentPage : public QWidget {
     Q_OBJECT
 public:
-    explicit NewPaymentPage(QWidget *parent = nullptr);
+    explicit NewPaymentPage(QWidget *parent = nullptr, Navigator *navigator = nullptr);
 
     [[nodiscard]] const std::shared_ptr<Payment> &payment() const { return m_payment; }
     // The start view's button; null while the payment view is shown.

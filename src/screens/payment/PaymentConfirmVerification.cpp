@@ -1,5 +1,6 @@
 #include "screens/payment/PaymentConfirmVerification.h"
 
+#include "model/AppContext.h"
 #include "payments/PaymentController.h"
 #include "ui/components/ButtonBase.h"
 #include "ui/components/IconLabel.h"
@@ -16,15 +17,25 @@
 #include <cmath>
 
 namespace {
+// Where the panels of an application context take their timing from. Set-up, not state: a
+// new context keeps what was set before it.
+struct TimingInForce {
+    PaymentConfirmVerification::TimingFactory factory;
+
+    static std::shared_ptr<TimingInForce> carriedFrom(const TimingInForce &timing)
+    {
+        return std::make_shared<TimingInForce>(timing);
+    }
+};
+
 PaymentConfirmVerification::TimingFactory &timingFactory()
 {
-    static PaymentConfirmVerification::TimingFactory factory;
-    return factory;
+    return AppContext::current().part<TimingInForce>().factory;
 }
 
 PaymentConfirmVerification::Timing makeTiming()
 {
-    if (const auto &factory = timingFactory())
+    if (const auto factory = timingFactory())
         return factory();
     return {std::make_unique<FrameTickSource>(), steadyClock()};
 }

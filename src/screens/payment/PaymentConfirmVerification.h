@@ -26,8 +26,8 @@ public:
     static constexpr qint64 countdownMs = 120'000;
     static constexpr int redrawsPerCheck = 180;
 
-    // Where the redraw rhythm and the elapsed time come from. Tests replace the factory to
-    // step both by hand.
+    // Where the redraw rhythm and the elapsed time come from. Tests replace the factory (of
+    // the application context in force) to step both by hand.
     struct Timing {
         std::unique_ptr<TickSource> ticks;
         MonotonicClock clock;

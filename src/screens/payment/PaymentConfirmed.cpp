@@ -34,10 +34,10 @@ PaymentConfirmed::PaymentConfirmed(std::function<void()> onOk, QWidget *parent)
     m_ok = new ButtonBase({
         .text = QStringLiteral("OK"),
         .onPressed =
-            [onOk = std::move(onOk)] {
+            [onOk = std::move(onOk), self = QPointer<PaymentConfirmed>(this)] {
                 if (onOk)
                     onOk();
-                else if (Navigator *nav = Navigator::global())
+                else if (Navigator *nav = Navigator::of(self))
                     nav->back();
             },
         .height = 45,

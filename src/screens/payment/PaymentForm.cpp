@@ -112,7 +112,7 @@ void PaymentForm::onSubmit()
     const QString value = m_field->text();
     // Copies: closing the dialog schedules this form for deletion.
     const auto onConfirm = m_onConfirm;
-    Navigator *nav = Navigator::global();
+    Navigator *nav = Navigator::of(this);
     if (nav)
         nav->back();
     if (onConfirm) {

@@ -45,19 +45,21 @@ std::optional<QString> textOf(const QJsonValue &value)
 }
 } // namespace
 
-PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()> onBack, QWidget *parent)
+PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()> onBack, QWidget *parent,
+                         Navigator *navigator)
     : QWidget(parent)
     , m_payment(payment ? std::move(payment) : std::make_shared<Payment>())
     , m_onBack(std::move(onBack))
     , m_contentHost(new QWidget)
     , m_contentLayout(new QVBoxLayout(m_contentHost))
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("paymentPage"));
     // A new charge is sent first, so that the request runs on its thread while the page is
     // built. Its answer comes on a later turn of the event loop; one that ends at once (the
     // request could not be made) is kept until the page exists.
     if (!m_payment->id) {
-        Navigator *nav = Navigator::global();
+        Navigator *nav = Navigator::of(this);
         const QString accessCode = nav ? nav->user().accessCode.value_or(QString()) : QString();
         runGuarded(createCharge(QPointer<PaymentPage>(this), m_payment, accessCode));
     }
@@ -201,7 +203,8 @@ void PaymentPage::rebuild()
             column->addSpacing(15);
             m_share = new ButtonBase({
                 .text = QStringLiteral("Compartilhar código"),
-                .onPressed = [link = payment.linkPayment] { runGuarded(shareLink(link)); },
+                .onPressed = [link = payment.linkPayment,
+                              self = QPointer<PaymentPage>(this)] { runGuarded(shareLink(link, Navigator::of(self))); },
                 .leadingIcon = new IconLabel(MaterialIcons::share, 22, Qt::white),
                 .height = 45,
                 .color = MyThemes::of().primaryColor(),
@@ -226,21 +229,20 @@ void PaymentPage::onPaymentFinished()
     m_payment->status = approved;
     rebuild();
     // Enter then takes the cashier to the next charge, unless a dialog has the keyboard.
-    Navigator *nav = Navigator::global();
+    Navigator *nav = Navigator::of(this);
     if (auto *ok = m_content ? m_content->findChild<QWidget *>(QStringLiteral("confirmedOkButton")) : nullptr;
         ok && (!nav || nav->dialogCount() == 0))
         QMetaObject::invokeMethod(
             ok, [ok] { ok->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> PaymentPage::shareLink(std::optional<QString> link)
+QCoro::Task<> PaymentPage::shareLink(std::optional<QString> link, QPointer<Navigator> nav)
 {
     if (!link || link->trimmed().isEmpty()) {
         co_await alertMessage(QStringLiteral("Link indisponível"),
                               QStringLiteral("Esta cobrança não tem link de pagamento para compartilhar."));
         co_return;
     }
-    QPointer<Navigator> nav(Navigator::global());
     ShareService *share = nav && nav->services() ? nav->services()->share.get() : nullptr;
     if (!share) {
         co_await alertMessage(QStringLiteral("Não foi possível compartilhar o link."));

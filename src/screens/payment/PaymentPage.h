@@ -12,6 +12,7 @@
 #include <optional>
 
 class ButtonBase;
+class Navigator;
 class PageBaseStructure;
 class PaymentConfirmVerification;
 class QrCodeImage;
@@ -28,7 +29,8 @@ class ReceiptPrintButton;
 class PaymentPage : public QWidget {
     Q_OBJECT
 public:
-    PaymentPage(std::shared_ptr<Payment> payment, std::function<void()> onBack = {}, QWidget *parent = nullptr);
+    PaymentPage(std::shared_ptr<Payment> payment, std::function<void()> onBack = {}, QWidget *parent = nullptr,
+                Navigator *navigator = nullptr);
 
     // The charge was found paid: it is marked "approved" and the confirmed view replaces
     // the QR code, the panel, the share button and the print action.
@@ -54,7 +56,7 @@ private:
     void resizeQrArea();
 
     static QCoro::Task<> createCharge(QPointer<PaymentPage> self, std::shared_ptr<Payment> payment, QString accessCode);
-    static QCoro::Task<> shareLink(std::optional<QString> link);
+    static QCoro::Task<> shareLink(std::optional<QString> link, QPointer<Navigator> nav);
 
     std::shared_ptr<Payment> m_payment;
     std::function<void()> m_onBack;

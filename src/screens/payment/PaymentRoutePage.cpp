@@ -1,15 +1,18 @@
 #include "screens/payment/PaymentRoutePage.h"
 
+#include "navigation/Navigator.h"
+
 #include "screens/payment/PaymentPage.h"
 #include "ui/components/WindowsBar.h"
 #include "ui/theme/PageBackground.h"
 
 #include <QVBoxLayout>
 
-PaymentRoutePage::PaymentRoutePage(const Payment &payment, QWidget *parent)
+PaymentRoutePage::PaymentRoutePage(const Payment &payment, QWidget *parent, Navigator *navigator)
     : QWidget(parent)
-    , m_view(new PaymentPage(std::make_shared<Payment>(payment)))
+    , m_view(new PaymentPage(std::make_shared<Payment>(payment), {}, nullptr, navigator))
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("paymentRoutePage"));
     fillWithPageBackground(this);
     auto *column = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class Navigator;
 class PaymentPage;
 
 // The "/payment-page" route: the window's title bar over the payment view of the payment
@@ -12,7 +13,7 @@ class PaymentPage;
 class PaymentRoutePage : public QWidget {
     Q_OBJECT
 public:
-    explicit PaymentRoutePage(const Payment &payment, QWidget *parent = nullptr);
+    explicit PaymentRoutePage(const Payment &payment, QWidget *parent = nullptr, Navigator *navigator = nullptr);
 
     [[nodiscard]] PaymentPage *paymentView() const { return m_view; }
 

@@ -18,9 +18,9 @@
 namespace {
 constexpr int cornerGap = 20;
 
-CameraView *applicationCamera()
+CameraView *applicationCamera(const QWidget *page)
 {
-    Navigator *nav = Navigator::global();
+    Navigator *nav = Navigator::of(page);
     PlatformServices *services = nav ? nav->services() : nullptr;
     return services ? services->cameraView.get() : nullptr;
 }
@@ -35,10 +35,11 @@ QCoro::Task<> resumeFlow(QPointer<CameraViewController> controller)
 }
 } // namespace
 
-QrScanPage::QrScanPage(QWidget *parent, SignIn signIn, CameraView *camera)
+QrScanPage::QrScanPage(QWidget *parent, SignIn signIn, CameraView *camera, Navigator *navigator)
     : QWidget(parent)
     , m_signIn(std::move(signIn))
 {
+    Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("qrScanPage"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -47,7 +48,7 @@ QrScanPage::QrScanPage(QWidget *parent, SignIn signIn, CameraView *camera)
     if (!m_signIn)
         m_signIn = [](const QString &code, bool keep) { runGuarded(implementLogin(code, keep)); };
     if (!camera)
-        camera = applicationCamera();
+        camera = applicationCamera(this);
 
     QPointer<QrScanPage> self(this);
     CameraViewOptions options;
@@ -97,7 +98,7 @@ QrScanPage::QrScanPage(QWidget *parent, SignIn signIn, CameraView *camera)
 
     // Whatever takes this screen off the top (going back, a sign-in that opens the home
     // screen) ends the camera there and then, not when the page is deleted later.
-    if (Navigator *nav = Navigator::global()) {
+    if (Navigator *nav = Navigator::of(this)) {
         QPointer<Navigator> held(nav);
         connect(nav, &Navigator::routeChanged, this, [this, held] {
             if (held && held->currentPage() != this)
@@ -222,7 +223,7 @@ void QrScanPage::releaseCamera()
 
 void QrScanPage::showAlert(const QString &message)
 {
-    Navigator *nav = Navigator::global();
+    Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
     // The alert opens before the call returns; the task ends when it closes.
@@ -236,7 +237,7 @@ void QrScanPage::showAlert(const QString &message)
 
 void QrScanPage::closeAlerts()
 {
-    Navigator *nav = Navigator::global();
+    Navigator *nav = Navigator::of(this);
     const auto alerts = std::exchange(m_alerts, {});
     for (const auto &alert : alerts)
         if (alert && nav)

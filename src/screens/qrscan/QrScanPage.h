@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Navigator;
 class CameraView;
 class CameraViewController;
 class DialogOverlay;
@@ -42,7 +43,8 @@ public:
     // `camera` is the platform's camera view; by default the running application's. Without
     // one the screen shows no picture. `signIn` starts the sign-in; by default
     // implementLogin, not waited for.
-    explicit QrScanPage(QWidget *parent = nullptr, SignIn signIn = {}, CameraView *camera = nullptr);
+    explicit QrScanPage(QWidget *parent = nullptr, SignIn signIn = {}, CameraView *camera = nullptr,
+                        Navigator *navigator = nullptr);
     ~QrScanPage() override;
 
     [[nodiscard]] const State &state() const { return m_state; }

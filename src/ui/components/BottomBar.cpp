@@ -70,7 +70,7 @@ void BottomBar::relayout()
 void BottomBar::refreshTexts()
 {
     QString version;
-    if (Navigator *nav = Navigator::global())
+    if (Navigator *nav = Navigator::of(this))
         version = nav->user().appVersion.value_or(QString());
     const QString year = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_clock(), QStringLiteral("yyyy"));
     m_version->setText(QStringLiteral("Versão ") + version + QStringLiteral(" - ") + year);

@@ -1,5 +1,7 @@
 #include "ui/components/ElevationShadow.h"
 
+#include "model/AppContext.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -102,7 +104,7 @@ void blurAlpha(QImage &image, double sigma)
     }
 }
 
-// Shadow pictures already made, shared by every shadow of the process: a screen made again
+// Shadow pictures already made, shared by every shadow of the application context: a screen made again
 // (a charge after another, a page of the menu) finds its cards' shadows ready. The least
 // recently used go first once the pictures pass the budget.
 class ShadowCache {
@@ -148,8 +150,7 @@ private:
 
 ShadowCache &shadowCache()
 {
-    static ShadowCache cache; // widgets, so the GUI thread only
-    return cache;
+    return AppContext::current().part<ShadowCache>(); // used by widgets, so on the GUI thread only
 }
 
 // Draws `image` over `target` in nine parts: the corners (`marginX` by `marginY` logical

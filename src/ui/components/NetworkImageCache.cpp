@@ -1,5 +1,6 @@
 #include "ui/components/NetworkImageCache.h"
 
+#include "model/AppContext.h"
 #include "server/ServerSettings.h"
 #include "server/TrustStore.h"
 
@@ -21,15 +22,18 @@ void printConsoleLine(const QString &line)
 
 NetworkImageCache &NetworkImageCache::instance()
 {
-    static NetworkImageCache *cache = [] {
-        auto *c = new NetworkImageCache;
-        // Gone while the application object still stands: a network manager destroyed after
-        // it (as one of its children) can still get events from its own thread, with no
-        // application left to deliver them.
-        qAddPostRoutine([] { delete cache; });
-        return c;
-    }();
-    return *cache;
+    // The context goes while the application object still stands: a network manager
+    // destroyed after it can still get events from its own thread, with no application left
+    // to deliver them.
+    return AppContext::current().part<NetworkImageCache>();
+}
+
+std::shared_ptr<NetworkImageCache> NetworkImageCache::carriedFrom(const NetworkImageCache &cache)
+{
+    auto carried = std::make_shared<NetworkImageCache>();
+    carried->m_extraCa = cache.m_extraCa;
+    carried->m_maxBytes = cache.m_maxBytes;
+    return carried;
 }
 
 NetworkImageCache::NetworkImageCache()

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QSslCertificate>
 
+#include <memory>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -29,7 +31,7 @@ Q_SIGNALS:
     void failed(const QString &error);
 };
 
-// The process-wide cache of network pictures: each address is fetched once and then
+// The cache of network pictures of the application context: each address is fetched once and then
 // served from memory. Fetches verify TLS against the system's certificate authorities,
 // the ones set here, and the server settings' extra ones for the payment server's own
 // host. A picture larger than the limit fails like any other. A failed fetch writes one console line,
@@ -37,7 +39,11 @@ Q_SIGNALS:
 class NetworkImageCache : public QObject {
     Q_OBJECT
 public:
+    // The cache of the application context in force.
     static NetworkImageCache &instance();
+    // What a new context keeps: the trust and the size limit, not the pictures.
+    static std::shared_ptr<NetworkImageCache> carriedFrom(const NetworkImageCache &cache);
+    NetworkImageCache();
 
     [[nodiscard]] bool contains(const QString &url) const;
     [[nodiscard]] QImage image(const QString &url) const;
@@ -55,7 +61,6 @@ public:
     void clear();
 
 private:
-    NetworkImageCache();
     void send(const QString &url, NetworkImageFetch *fetch);
     void finish(const QString &url, QNetworkReply *reply);
 

@@ -32,11 +32,12 @@ PageAppBar::PageAppBar(Params params, QWidget *parent)
         connect(m_back, &IconButton::clicked, this, [this] {
             // A copy: going back may delete this header with its page.
             const auto onBack = m_onBack;
-            guardedCall([onBack] {
+            const QPointer<Navigator> navigator = Navigator::of(this);
+            guardedCall([onBack, navigator] {
                 if (onBack)
                     onBack();
-                else if (Navigator *nav = Navigator::global())
-                    nav->back();
+                else if (navigator)
+                    navigator->back();
             });
         });
         row->addWidget(m_back, 0, Qt::AlignVCenter);

@@ -311,7 +311,7 @@ void PaymentsHistoryFilters::filter()
         std::reverse(list.begin(), list.end());
     // Copies: closing the panel schedules it for deletion.
     const auto onFiltered = m_onFiltered;
-    if (Navigator *nav = Navigator::global())
+    if (Navigator *nav = Navigator::of(this))
         nav->back();
     if (onFiltered)
         onFiltered(std::move(list));
@@ -322,7 +322,7 @@ void PaymentsHistoryFilters::clear()
     FilterController::cleanFilters();
     const auto onFiltered = m_onFiltered;
     TransactionList list = m_payments;
-    if (Navigator *nav = Navigator::global())
+    if (Navigator *nav = Navigator::of(this))
         nav->back();
     if (onFiltered)
         onFiltered(std::move(list));
