@@ -81,8 +81,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvo"));
     QApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::appVersion));
-    ServerSettings::setCurrent(
-        {QString::fromLocal8Bit(argv[1]), QSslCertificate::fromPath(QString::fromLocal8Bit(argv[2]))});
     SignIn signIn(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("PADARIA123"));
     app.installEventFilter(&signIn);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -91,7 +89,8 @@ int main(int argc, char *argv[])
         std::_Exit(1);
     });
 
-    MyApp root;
+    MyApp root({}, ServerSettings{QString::fromLocal8Bit(argv[1]),
+                                  QSslCertificate::fromPath(QString::fromLocal8Bit(argv[2]))});
     root.start();
     return app.exec();
 }
