@@ -31,7 +31,9 @@
 #include "ui/dialogs/AlertMessage.h"
 
 #include "AwaitTask.h"
+#include "DialogProbe.h"
 #include "LoopbackProbe.h"
+#include "SandboxScript.h"
 #include "SteppedTicks.h"
 #include "TestEnvironment.h"
 
@@ -114,14 +116,6 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-int requestsTo(const sandbox::SandboxServer &server, const QString &path)
-{
-    int n = 0;
-    for (const auto &r : server.receivedRequests())
-        n += r.path == path;
-    return n;
-}
-
 } // namespace
 
 class TestHostileAnswers : public QObject {
@@ -164,11 +158,7 @@ class TestHostileAnswers : public QObject {
         return false;
     }
 
-    bool alertOnTop()
-    {
-        DialogOverlay *top = nav().topDialog();
-        return top && top->card() && top->card()->objectName() == QLatin1String("alertDialog");
-    }
+    bool alertOnTop() { return topCardName(nav()) == QLatin1String("alertDialog"); }
 
     bool quiet() { return ServerCall::requestsInFlight() == 0 && !loadingOpen(); }
 
@@ -221,8 +211,7 @@ class TestHostileAnswers : public QObject {
         if (top) {
             auto *ok = top->findChild<QWidget *>(QStringLiteral("alertOkButton"));
             usable = alertOnTop() && ok && ok->isVisible() && ok->isEnabled();
-            auto *title = top->findChild<ShrinkLabel *>(QStringLiteral("alertTitle"));
-            const QString text = title ? title->text() : QString();
+            const QString text = alertTitle(top);
             QStringList expected = expectedTitles(drawn.answer);
             for (QString &title : expected)
                 title = alertShownText(title);

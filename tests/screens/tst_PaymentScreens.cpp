@@ -5,7 +5,9 @@
 #include <ZXing/ReadBarcode.h>
 
 #include "AwaitTask.h"
+#include "DialogProbe.h"
 #include "GuiHost.h"
+#include "SandboxScript.h"
 #include "SteppedTicks.h"
 #include "TestEnvironment.h"
 
@@ -66,19 +68,6 @@ public:
     }
 };
 
-sandbox::ScriptedAnswer answer(int status, const QByteArray &body)
-{
-    sandbox::ScriptedAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
-
-template <typename T> T *find(QObject *root, const char *name)
-{
-    return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
-
 // The text of a QR image, read back the way a phone would.
 QString readQr(const QImage &image)
 {
@@ -110,25 +99,7 @@ class TestPaymentScreens : public QObject {
         QVERIFY(m_host->show());
     }
 
-    QString topCardName()
-    {
-        DialogOverlay *top = nav()->topDialog();
-        return top && top->card() ? top->card()->objectName() : QString();
-    }
-
-    QString alertTitle(DialogOverlay *dialog)
-    {
-        auto *label = dialog ? dialog->findChild<ShrinkLabel *>(QStringLiteral("alertTitle")) : nullptr;
-        return label ? label->text() : QString();
-    }
-
-    int requestsTo(const QString &path)
-    {
-        int n = 0;
-        for (const auto &r : m_server->receivedRequests())
-            n += r.path == path;
-        return n;
-    }
+    int requestsTo(const QString &path) { return ::requestsTo(*m_server, path); }
 
     // Those about one charge: a check that the test before sent late is about another.
     int requestsAbout(const QString &path, qint64 paymentId)
@@ -152,8 +123,6 @@ class TestPaymentScreens : public QObject {
         m_server->clearReceivedRequests();
         return p;
     }
-
-    void clickOk(DialogOverlay *dialog) { QTest::mouseClick(find<QWidget>(dialog, "alertOkButton"), Qt::LeftButton); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -416,16 +385,16 @@ private Q_SLOTS:
         // Unpaid: "Verificando..." closes and the operator is told.
         QStringList waits;
         connect(nav(), &Navigator::dialogsChanged, this, [this, &waits] {
-            if (topCardName() == QLatin1String("loadingDialog"))
+            if (topCardName(*nav()) == QLatin1String("loadingDialog"))
                 waits << find<ShrinkLabel>(nav()->topDialog(), "loadingText")->text();
         });
         QTest::mouseClick(view->verification()->verifyButton(), Qt::LeftButton);
-        QTRY_COMPARE(topCardName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(*nav()), QStringLiteral("alertDialog"));
         QCOMPARE(waits, QStringList{QStringLiteral("Verificando...")});
         QCOMPARE(requestsAbout(verifyPath, *pending.id), 1);
         QCOMPARE(nav()->dialogCount(), 1);
         QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Pagamento não realizado ainda!"));
-        clickOk(nav()->topDialog());
+        QVERIFY(pressOk(*nav()));
         QTRY_COMPARE(nav()->dialogCount(), 0);
         QVERIFY(find<PaymentNotMade>(view, "paymentNotMade"));
 
@@ -436,18 +405,18 @@ private Q_SLOTS:
         QVERIFY(!nav()->isOverlayOpen());
         QCOMPARE(alertTitle(nav()->dialogs().at(0)), QStringLiteral("Servidor indisponível"));
         QCOMPARE(alertTitle(nav()->dialogs().at(1)), QStringLiteral("Pagamento não realizado ainda!"));
-        clickOk(nav()->topDialog());
-        clickOk(nav()->topDialog());
+        QVERIFY(pressOk(*nav()));
+        QVERIFY(pressOk(*nav()));
         QTRY_COMPARE(nav()->dialogCount(), 0);
 
         // An answer that cannot be read: the operator is told, no dialog is left waiting.
         m_server->scriptNext(verifyPath, answer(200, R"({"status":"talvez"})"));
         QTest::mouseClick(view->verification()->verifyButton(), Qt::LeftButton);
-        QTRY_COMPARE(topCardName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(*nav()), QStringLiteral("alertDialog"));
         QVERIFY(!nav()->isOverlayOpen());
         QCOMPARE(nav()->dialogCount(), 1);
         QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Algo deu errado!"));
-        clickOk(nav()->topDialog());
+        QVERIFY(pressOk(*nav()));
         QTRY_COMPARE(nav()->dialogCount(), 0);
 
         // Paid now: the confirmed view replaces the not-paid one.
@@ -615,7 +584,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->paymentView() && page->paymentView()->shareButton());
         QCOMPARE(page->paymentView()->qrCode()->state(), QrCodeImage::State::Waiting);
         QTest::mouseClick(page->paymentView()->shareButton(), Qt::LeftButton);
-        QTRY_COMPARE(topCardName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(*nav()), QStringLiteral("alertDialog"));
         QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Link indisponível"));
         QVERIFY(m_share->shared.isEmpty());
     }

@@ -13,6 +13,7 @@
 #include "ui/components/ShrinkLabel.h"
 #include "ui/theme/AppFonts.h"
 
+#include "DialogProbe.h"
 #include "GuiHost.h"
 
 #include <QSignalSpy>
@@ -54,12 +55,7 @@ class TestQrScanPage : public QObject {
 
     QrFrameDecoder *decoder() { return qobject_cast<CameraPreview *>(m_page->cameraView())->decoder(); }
 
-    QString topAlert()
-    {
-        DialogOverlay *top = m_host->navigator()->topDialog();
-        auto *title = top ? top->findChild<ShrinkLabel *>(QStringLiteral("alertTitle")) : nullptr;
-        return title ? title->text() : QString();
-    }
+    QString topAlert() { return alertTitle(*m_host->navigator()); }
 
     // Waits until the decoder has looked at `frames` more frames of the current picture.
     bool decodeMore(int frames)

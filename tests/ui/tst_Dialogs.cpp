@@ -1,3 +1,4 @@
+#include "DialogProbe.h"
 #include "GuiHost.h"
 
 #include "ui/components/AuthTextField.h"
@@ -37,11 +38,6 @@ void pressEscape(GuiHost &host)
     if (!target || !host.navigator()->topDialog()->isAncestorOf(target))
         target = host.navigator()->topDialog();
     QTest::keyClick(target, Qt::Key_Escape);
-}
-
-template <typename T> T *find(GuiHost &host, const char *name)
-{
-    return host.window()->findChild<T *>(QString::fromLatin1(name));
 }
 
 QCoro::Task<> awaitAlert(QString title, std::optional<QString> subtitle, std::function<void()> function,
@@ -124,7 +120,7 @@ private Q_SLOTS:
             [&events, nav] { events << QStringLiteral("function, dialogs open: %1").arg(nav->dialogCount()); },
             &events);
         QVERIFY(events.isEmpty());
-        QTest::mouseClick(find<ButtonBase>(*m_host, "alertOkButton"), Qt::LeftButton);
+        QVERIFY(pressOk(*m_host->navigator()));
         QTRY_COMPARE(events, (QStringList{QStringLiteral("function, dialogs open: 0"), QStringLiteral("completed")}));
     }
 
@@ -133,7 +129,7 @@ private Q_SLOTS:
         m_host->pushPage(new QWidget);
         QStringList events;
         awaitAlert(QStringLiteral("Falhou"), std::nullopt, {}, &events);
-        QTest::mouseClick(find<ButtonBase>(*m_host, "alertOkButton"), Qt::LeftButton);
+        QVERIFY(pressOk(*m_host->navigator()));
         QTRY_COMPARE(events, QStringList{QStringLiteral("completed")});
         QCOMPARE(m_host->navigator()->routeStack().size(), 2);
     }
@@ -400,7 +396,7 @@ private Q_SLOTS:
         Navigator *nav = m_host->navigator();
         {
             const LoadingDialog mine = loadingAlert(QStringLiteral("Meu"));
-            nav->back(); // someone else closed it already
+            nav->back();                                     // someone else closed it already
             loadingAlert(QStringLiteral("Outro")).release(); // another flow's, closed by going back
             QCOMPARE(nav->dialogCount(), 1);
         } // `mine` is gone: the other dialog stays
@@ -410,7 +406,8 @@ private Q_SLOTS:
             QCOMPARE(nav->dialogCount(), 2);
         } // a flow that forgot its dialog does not leave it up
         QCOMPARE(nav->dialogCount(), 1);
-        QCOMPARE(nav->topDialog()->findChild<ShrinkLabel *>(QStringLiteral("loadingText"))->text(), QStringLiteral("Outro"));
+        QCOMPARE(nav->topDialog()->findChild<ShrinkLabel *>(QStringLiteral("loadingText"))->text(),
+                 QStringLiteral("Outro"));
     }
 
 private:
