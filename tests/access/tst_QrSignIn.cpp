@@ -6,7 +6,9 @@
 #include "app/MyApp.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "camera/CameraPreview.h"
 #include "camera/PictureCameraView.h"
+#include "camera/QrFrameDecoder.h"
 #include "platform/QtPreferenceStore.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/login/LoginPage.h"
@@ -15,6 +17,7 @@
 #include "screens/qrscan/FlashButton.h"
 #include "screens/qrscan/KeepConnected.h"
 #include "screens/qrscan/QrScanPage.h"
+#include "server/ServerCall.h"
 #include "server/ServerSettings.h"
 #include "ui/components/ButtonWidget.h"
 #include "ui/components/CustomNetworkImage.h"
@@ -22,6 +25,7 @@
 #include "ui/components/PageAppBar.h"
 #include "ui/components/ShrinkLabel.h"
 
+#include "CameraFrames.h"
 #include "DialogProbe.h"
 #include "LoopbackProbe.h"
 #include "TestEnvironment.h"
@@ -222,8 +226,13 @@ private Q_SLOTS:
         QCOMPARE(dialogText(nav(), "alertSubtitle"), QStringLiteral("Código de acesso inválido."));
         QCOMPARE(nav().dialogCount(), 1);
         QCOMPARE(nav().currentRoute(), RouteNames::qrScan);
-        // The code stays in front of the camera: no second sign-in, no second alert.
-        QTest::qWait(600);
+        // The code stays in front of the camera: no second sign-in, no second alert, however
+        // many more frames of it are read and whatever they started has ended.
+        QSignalSpy decoded(qobject_cast<CameraPreview *>(scanPage()->cameraView())->decoder(),
+                           &QrFrameDecoder::frameDecoded);
+        QTRY_VERIFY_WITH_TIMEOUT(decoded.size() >= 3, 10000);
+        QTRY_COMPARE(ServerCall::requestsInFlight(), 0);
+        QVERIFY(turnEventLoop());
         QCOMPARE(nav().dialogCount(), 1);
         QCOMPARE(signInRequests(QStringLiteral("CODIGO-ERRADO")), 1);
 
@@ -252,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(!controller || !controller->isFilming());
         // Nothing more is read from it.
         m_camera->showPicture(PictureCameraView::qrPicture(padaria.toUtf8()));
-        QTest::qWait(400);
+        QVERIFY(outlastCameraFrames());
         QVERIFY(scans.isEmpty());
         QVERIFY(m_server->receivedRequests().isEmpty());
         QCOMPARE(nav().currentRoute(), RouteNames::login);

@@ -2,6 +2,7 @@
 // the shapes of the results, the refusal rule, and what verification does to the dialogs.
 #include "AwaitTask.h"
 #include "DialogProbe.h"
+#include "EventWaits.h"
 #include "GuiHost.h"
 #include "SandboxScript.h"
 #include "TestEnvironment.h"
@@ -299,7 +300,7 @@ private Q_SLOTS:
         host.navigator()->back();
         QTRY_COMPARE(host.navigator()->dialogCount(), 0);
         QCOMPARE(awaitTask(implementVerifyPayment(1002, VerifyOrigin::Automatic)), false);
-        QTest::qWait(10);
+        QVERIFY(turnEventLoop()); // an alert posted on the way out would be open now
         QCOMPARE(host.navigator()->dialogCount(), 0);
         QCOMPARE(awaitTask(implementVerifyPayment(1004, VerifyOrigin::Automatic)), false);
         QCOMPARE(host.navigator()->dialogCount(), 1);

@@ -13,6 +13,7 @@
 #include "ui/components/ShrinkLabel.h"
 #include "ui/theme/AppFonts.h"
 
+#include "CameraFrames.h"
 #include "DialogProbe.h"
 #include "GuiHost.h"
 
@@ -196,7 +197,7 @@ private Q_SLOTS:
         m_camera->showPicture(PictureCameraView::qrPicture("PADARIA123"));
         open(what == QLatin1String("none") ? nullptr : m_camera.get());
         QTRY_COMPARE(topAlert(), QrScanPage::permissionMessage);
-        QTest::qWait(100);
+        QVERIFY(outlastCameraFrames());
         QCOMPARE(m_host->navigator()->dialogCount(), 1);
         if (what != QLatin1String("none"))
             QVERIFY(!m_camera->controller()->isFilming());

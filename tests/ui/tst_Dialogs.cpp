@@ -1,4 +1,5 @@
 #include "DialogProbe.h"
+#include "EventWaits.h"
 #include "GuiHost.h"
 
 #include "ui/components/AuthTextField.h"
@@ -13,7 +14,7 @@
 #include "ui/theme/AppFonts.h"
 
 #include <QApplication>
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,10 +22,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <chrono>
 #include <stdexcept>
-
-using namespace std::chrono_literals;
 
 namespace {
 void clickOutside(GuiHost &host)
@@ -47,10 +45,18 @@ QCoro::Task<> awaitAlert(QString title, std::optional<QString> subtitle, std::fu
     events->append(QStringLiteral("completed"));
 }
 
-QCoro::Task<> failingFlow()
+// Holds a flow until the test lets it go on.
+class Gate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+// Opens its waiting dialog, waits for the gate, then fails.
+QCoro::Task<> failingFlow(Gate *gate)
 {
     const LoadingDialog loading = loadingAlert(QStringLiteral("Carregando..."));
-    co_await QCoro::sleepFor(30ms);
+    co_await qCoro(gate, &Gate::opened);
     throw std::runtime_error("the server went away");
 }
 } // namespace
@@ -365,21 +371,23 @@ private Q_SLOTS:
         QFETCH(bool, factoryForm);
         QFETCH(bool, otherOpensLater);
         Navigator *nav = m_host->navigator();
+        Gate gate;
         LoadingDialog other;
         if (!otherOpensLater) {
             other = loadingAlert(QStringLiteral("Outro"));
-            QTest::qWait(20);
+            QVERIFY(turnEventLoop());
         }
 
         if (factoryForm)
-            runGuarded(std::function<QCoro::Task<>()>([] { return failingFlow(); }));
+            runGuarded(std::function<QCoro::Task<>()>([&gate] { return failingFlow(&gate); }));
         else
-            runGuarded(failingFlow());
+            runGuarded(failingFlow(&gate));
         if (otherOpensLater) {
-            QTest::qWait(5);
+            QVERIFY(turnEventLoop());
             other = loadingAlert(QStringLiteral("Outro"));
         }
         QCOMPARE(nav->dialogCount(), 2);
+        Q_EMIT gate.opened();
 
         QTRY_VERIFY(find<ShrinkLabel>(*m_host, "alertTitle"));
         QCOMPARE(find<ShrinkLabel>(*m_host, "alertTitle")->text(), QStringLiteral("Algo deu errado!"));
