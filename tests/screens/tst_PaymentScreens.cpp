@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -490,7 +491,10 @@ private Q_SLOTS:
     {
         // Content taller than the window: the first frame with the QR code already has the
         // scroll bar, so nothing moves once drawn (it was drawn at the full width, then
-        // again 7 px to the left).
+        // again 7 px to the left). The window is short enough that the parts not sized by
+        // text overflow it whatever the font: the QR code's area (60 % of a window wider than
+        // tall, 180 px), the share button (45) and the spacings (45) are taller than the room
+        // under the app bar (240).
         struct PaintSpy : QObject {
             QWidget *window = nullptr;
             QList<QPoint> where;
@@ -502,20 +506,21 @@ private Q_SLOTS:
                 return false;
             }
         } spy;
-        open(new QWidget, QSize(1280, 800));
+        open(new QWidget, QSize(1280, 300));
         spy.window = m_host->window();
         qApp->installEventFilter(&spy);
+        const auto removeSpy = qScopeGuard([&spy] { qApp->removeEventFilter(&spy); });
         Payment fresh;
         fresh.value = QStringLiteral("R$") + nbsp + QStringLiteral("3,00");
         auto *view = new PaymentPage(std::make_shared<Payment>(fresh));
         m_host->setPage(view);
         QTRY_VERIFY(!spy.where.isEmpty());
-        QTest::qWait(200);
-        qApp->removeEventFilter(&spy);
         auto *scroll = view->findChild<QScrollArea *>(QStringLiteral("resultScroll"));
-        QVERIFY(scroll && scroll->verticalScrollBar()->isVisible());
-        // Every paint of the QR code is where it stays (a slow run may draw it again there).
+        QTRY_VERIFY(scroll && scroll->verticalScrollBar()->isVisible());
+        // Settled once it has been drawn in the layout with the scroll bar; every paint of
+        // the QR code is there (a slow run may draw it again there).
         const QPoint stays = view->qrCode()->mapTo(m_host->window(), QPoint());
+        QTRY_VERIFY(spy.where.contains(stays));
         for (const QPoint &where : std::as_const(spy.where))
             QCOMPARE(where, stays);
     }
