@@ -6,6 +6,7 @@
 
 #include "AwaitTask.h"
 #include "DialogProbe.h"
+#include "EventWaits.h"
 #include "GuiHost.h"
 #include "SandboxScript.h"
 #include "SteppedTicks.h"
@@ -525,35 +526,48 @@ private Q_SLOTS:
             QCOMPARE(where, stays);
     }
 
-    void theWaitingViewIsDrawnOnce()
+    void theWaitingViewIsDrawnLaidOut()
     {
         // Enter in the value form closes the form and puts the waiting view in place of the
-        // start view: it is laid out at once and drawn once while the charge is on its way
-        // (it was drawn half laid out, again laid out, and again when the form's layer went).
-        struct PaintCounter : QObject {
-            int paints = 0;
+        // start view: it is laid out at once, never drawn half laid out, while the charge is
+        // on its way. (That it is drawn once, and not again when the form's layer goes, is
+        // counted by tarvo-bench-paints.)
+        struct PaintSpy : QObject {
+            QList<QRect> resultAt;
+            static QRect resultPlace(const PaymentPage *page)
+            {
+                const QWidget *result = page->result();
+                return result ? QRect(result->mapTo(page, QPoint()), result->size()) : QRect();
+            }
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 // Whole frames only: the waiting dots repaint their own corner.
                 if (auto *page = qobject_cast<PaymentPage *>(watched); page && event->type() == QEvent::Paint)
-                    paints += static_cast<QPaintEvent *>(event)->rect() == page->rect() ? 1 : 0;
+                    if (static_cast<QPaintEvent *>(event)->rect() == page->rect())
+                        resultAt << resultPlace(page);
                 return false;
             }
-        } counter;
+        } spy;
         sandbox::ScriptedAnswer slow = answer(200, R"({"payment_id":78,"qr_code_base64":""})");
         slow.delayMs = 1500;
         m_server->scriptNext(pixPath, slow);
         auto *page = new NewPaymentPage;
         open(page, QSize(1280, 800));
         page->openForm(QStringLiteral("7"));
-        QTest::qWait(400); // the dialog's entry animation
-        qApp->installEventFilter(&counter);
+        // The dialog's entry animation is over once its fading effect is gone.
+        QTRY_VERIFY(nav()->topDialog() && !nav()->topDialog()->graphicsEffect());
+        qApp->installEventFilter(&spy);
+        const auto removeSpy = qScopeGuard([&spy] { qApp->removeEventFilter(&spy); });
         QTest::keyClick(find<PaymentForm>(nav()->topDialog(), "paymentForm")->valueField()->lineEdit(), Qt::Key_Return);
         QVERIFY(page->paymentView());
-        QTest::qWait(600);
-        qApp->removeEventFilter(&counter);
+        QTRY_VERIFY(!spy.resultAt.isEmpty());
+        // Whatever layout was still to run has run: the waiting view is where it stays.
+        QVERIFY(turnEventLoop());
         QCOMPARE(page->paymentView()->result()->view(), FutureBuilderRespost::View::Loading);
-        QCOMPARE(counter.paints, 1);
+        const QRect stays = PaintSpy::resultPlace(page->paymentView());
+        QVERIFY(!stays.isEmpty());
+        for (const QRect &at : std::as_const(spy.resultAt))
+            QCOMPARE(at, stays);
         QTRY_COMPARE_WITH_TIMEOUT(page->paymentView()->result()->view(), FutureBuilderRespost::View::Child, 5000);
     }
 
