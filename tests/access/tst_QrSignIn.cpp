@@ -6,7 +6,9 @@
 #include "app/MyApp.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "camera/CameraPreview.h"
 #include "camera/PictureCameraView.h"
+#include "camera/QrFrameDecoder.h"
 #include "platform/QtPreferenceStore.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/login/LoginPage.h"
@@ -15,6 +17,7 @@
 #include "screens/qrscan/FlashButton.h"
 #include "screens/qrscan/KeepConnected.h"
 #include "screens/qrscan/QrScanPage.h"
+#include "server/ServerCall.h"
 #include "server/ServerSettings.h"
 #include "ui/components/ButtonWidget.h"
 #include "ui/components/CustomNetworkImage.h"
@@ -22,6 +25,8 @@
 #include "ui/components/PageAppBar.h"
 #include "ui/components/ShrinkLabel.h"
 
+#include "CameraFrames.h"
+#include "DialogProbe.h"
 #include "LoopbackProbe.h"
 #include "TestEnvironment.h"
 
@@ -79,19 +84,6 @@ class TestQrSignIn : public QObject {
     QWidget *page() { return nav().currentPage(); }
     QrScanPage *scanPage() { return qobject_cast<QrScanPage *>(page()); }
     QWidget *scanButton() { return page()->findChild<QWidget *>(QStringLiteral("scannerCodeButton")); }
-
-    QString dialogText(const char *name)
-    {
-        DialogOverlay *top = nav().topDialog();
-        auto *label = top ? top->findChild<ShrinkLabel *>(QString::fromLatin1(name)) : nullptr;
-        return label ? label->text() : QString();
-    }
-
-    void pressOk()
-    {
-        QTest::mouseClick(nav().topDialog()->findChild<ButtonWidget *>(QStringLiteral("alertOkButton")),
-                          Qt::LeftButton);
-    }
 
     // From the login screen through "Scanear código" to the scan screen, filming.
     bool openScanScreen()
@@ -185,7 +177,7 @@ private Q_SLOTS:
         QSignalSpy scans(m_camera->controller(), &CameraViewController::scanned);
         m_camera->showPicture(PictureCameraView::qrPicture(padaria.toUtf8()));
         QTRY_VERIFY(nav().isOverlayOpen());
-        QCOMPARE(dialogText("loadingText"), QStringLiteral("Conectando..."));
+        QCOMPARE(dialogText(nav(), "loadingText"), QStringLiteral("Conectando..."));
         m_camera->showPicture(PictureCameraView::qrPicture("MERCADO456"));
         QTRY_VERIFY(std::any_of(scans.cbegin(), scans.cend(), [](const QList<QVariant> &args) {
             return args.first().value<ScannedCode>().text == QStringLiteral("MERCADO456");
@@ -203,7 +195,7 @@ private Q_SLOTS:
         startApp();
         QVERIFY(openScanScreen());
         m_camera->showPicture(PictureCameraView::binaryQrPicture());
-        QTRY_COMPARE(dialogText("alertTitle"), QStringLiteral("Não foi possível ler QR code!"));
+        QTRY_COMPARE(dialogText(nav(), "alertTitle"), QStringLiteral("Não foi possível ler QR code!"));
         QVERIFY(m_server->receivedRequests().isEmpty());
         m_camera->showPicture(PictureCameraView::qrPicture(padaria.toUtf8()));
         QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
@@ -230,16 +222,21 @@ private Q_SLOTS:
         QVERIFY(openScanScreen());
         QPointer<PictureViewController> controller = m_camera->controller();
         m_camera->showPicture(PictureCameraView::qrPicture("CODIGO-ERRADO"));
-        QTRY_COMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao validar código!"));
-        QCOMPARE(dialogText("alertSubtitle"), QStringLiteral("Código de acesso inválido."));
+        QTRY_COMPARE(dialogText(nav(), "alertTitle"), QStringLiteral("Erro ao validar código!"));
+        QCOMPARE(dialogText(nav(), "alertSubtitle"), QStringLiteral("Código de acesso inválido."));
         QCOMPARE(nav().dialogCount(), 1);
         QCOMPARE(nav().currentRoute(), RouteNames::qrScan);
-        // The code stays in front of the camera: no second sign-in, no second alert.
-        QTest::qWait(600);
+        // The code stays in front of the camera: no second sign-in, no second alert, however
+        // many more frames of it are read and whatever they started has ended.
+        QSignalSpy decoded(qobject_cast<CameraPreview *>(scanPage()->cameraView())->decoder(),
+                           &QrFrameDecoder::frameDecoded);
+        QTRY_VERIFY_WITH_TIMEOUT(decoded.size() >= 3, 10000);
+        QTRY_COMPARE(ServerCall::requestsInFlight(), 0);
+        QVERIFY(turnEventLoop());
         QCOMPARE(nav().dialogCount(), 1);
         QCOMPARE(signInRequests(QStringLiteral("CODIGO-ERRADO")), 1);
 
-        pressOk();
+        QVERIFY(pressOk(nav()));
         QTRY_COMPARE(nav().routeStack(), QStringList{RouteNames::login});
         QCOMPARE(nav().dialogCount(), 0);
         QVERIFY(!m_app->user().isSignedIn());
@@ -264,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(!controller || !controller->isFilming());
         // Nothing more is read from it.
         m_camera->showPicture(PictureCameraView::qrPicture(padaria.toUtf8()));
-        QTest::qWait(400);
+        QVERIFY(outlastCameraFrames());
         QVERIFY(scans.isEmpty());
         QVERIFY(m_server->receivedRequests().isEmpty());
         QCOMPARE(nav().currentRoute(), RouteNames::login);
@@ -288,8 +285,8 @@ private Q_SLOTS:
         FlashButton *flash = scanPage()->flashButton();
         QTRY_VERIFY(flash->isVisible());
         QTest::mouseClick(flash, Qt::LeftButton);
-        QTRY_COMPARE(dialogText("alertTitle"), QStringLiteral("Este dispositivo não suporta flash!"));
-        pressOk();
+        QTRY_COMPARE(dialogText(nav(), "alertTitle"), QStringLiteral("Este dispositivo não suporta flash!"));
+        QVERIFY(pressOk(nav()));
         QTRY_COMPARE(nav().dialogCount(), 0);
         QCOMPARE(nav().currentRoute(), RouteNames::qrScan);
         QCOMPARE(flash->shownFlashOn(), std::optional<bool>(false));
@@ -301,10 +298,10 @@ private Q_SLOTS:
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QTRY_VERIFY(scanButton());
         QTest::mouseClick(scanButton(), Qt::LeftButton);
-        QTRY_COMPARE(dialogText("alertTitle"), QStringLiteral("É necessário permitir o uso da câmera!"));
+        QTRY_COMPARE(dialogText(nav(), "alertTitle"), QStringLiteral("É necessário permitir o uso da câmera!"));
         QCOMPARE(nav().currentRoute(), RouteNames::qrScan);
         QVERIFY(!m_camera->controller()->isFilming());
-        pressOk();
+        QVERIFY(pressOk(nav()));
         QTRY_COMPARE(nav().dialogCount(), 0);
         QCOMPARE(nav().currentRoute(), RouteNames::qrScan);
     }

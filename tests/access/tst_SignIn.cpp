@@ -19,7 +19,9 @@
 #include "ui/components/ShrinkLabel.h"
 
 #include "AwaitTask.h"
+#include "DialogProbe.h"
 #include "LoopbackProbe.h"
+#include "SandboxScript.h"
 #include "StreamCapture.h"
 #include "TestEnvironment.h"
 
@@ -33,7 +35,6 @@
 #include <QTcpServer>
 #include <QTemporaryFile>
 #include <QTest>
-
 
 namespace {
 const QString padaria = QStringLiteral("PADARIA123");
@@ -70,14 +71,6 @@ void setStoredValue(const std::optional<QString> &value)
     s.sync();
 }
 
-sandbox::ScriptedAnswer jsonAnswer(int status, const QByteArray &body)
-{
-    sandbox::ScriptedAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
-
 // A store whose disk refuses changes: memory only, and writes or removals fail on demand.
 class RefusingStore final : public PreferenceStore {
 public:
@@ -105,11 +98,6 @@ public:
         co_return;
     }
 };
-
-template <typename T> T *find(QWidget *root, const char *name)
-{
-    return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
 } // namespace
 
 class TestSignIn : public QObject {
@@ -135,19 +123,6 @@ class TestSignIn : public QObject {
     AuthCode *form() { return find<AuthCode>(page(), "authCode"); }
     QLineEdit *codeInput() { return find<QLineEdit>(page(), "authFieldInput"); }
     ToggleSwitch *rememberSwitch() { return find<ToggleSwitch>(page(), "keepConnectedSwitch"); }
-
-    QString topDialogName()
-    {
-        DialogOverlay *top = nav().topDialog();
-        return top && top->card() ? top->card()->objectName() : QString();
-    }
-
-    QString dialogText(const char *name)
-    {
-        DialogOverlay *top = nav().topDialog();
-        auto *label = top ? top->findChild<ShrinkLabel *>(QString::fromLatin1(name)) : nullptr;
-        return label ? label->text() : QString();
-    }
 
     // Types the code on the login screen, sets the switch and presses "Validar código".
     bool signInByHand(const QString &code, bool remember)
@@ -190,8 +165,8 @@ private Q_SLOTS:
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QVERIFY(rememberSwitch()->isChecked()); // on by default
         QVERIFY(signInByHand(QStringLiteral("  ") + padaria + QStringLiteral(" \t"), true));
-        QCOMPARE(topDialogName(), QStringLiteral("loadingDialog"));
-        QCOMPARE(dialogText("loadingText"), QStringLiteral("Conectando..."));
+        QCOMPARE(topCardName(nav()), QStringLiteral("loadingDialog"));
+        QCOMPARE(dialogText(nav(), "loadingText"), QStringLiteral("Conectando..."));
         QVERIFY(nav().isOverlayOpen());
 
         QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
@@ -215,8 +190,8 @@ private Q_SLOTS:
         // "Sair": the waiting dialog, then the login screen; the code is forgotten.
         QStringList shown;
         connect(&nav(), &Navigator::dialogsChanged, this, [this, &shown] {
-            if (topDialogName() == QLatin1String("loadingDialog"))
-                shown << dialogText("loadingText");
+            if (topCardName(nav()) == QLatin1String("loadingDialog"))
+                shown << dialogText(nav(), "loadingText");
         });
         QTest::mouseClick(find<QWidget>(page(), "menuLogout"), Qt::LeftButton);
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
@@ -239,7 +214,7 @@ private Q_SLOTS:
     {
         setStoredValue(Cryptography::encryptAES(mercado));
         // The remembered code is refused once at start: the login screen, code kept.
-        m_server->scriptNext(pointOfSalePath, jsonAnswer(503, R"({"message":"Manutenção"})"));
+        m_server->scriptNext(pointOfSalePath, answer(503, R"({"message":"Manutenção"})"));
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QVERIFY(storedValue() == Cryptography::encryptAES(mercado));
@@ -292,17 +267,17 @@ private Q_SLOTS:
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         if (scripted)
-            m_server->scriptNext(pointOfSalePath, jsonAnswer(status, body));
+            m_server->scriptNext(pointOfSalePath, answer(status, body));
         QVERIFY(signInByHand(code, false));
-        QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(nav()), QStringLiteral("alertDialog"));
         QCOMPARE(nav().dialogCount(), 1); // the waiting dialog is gone
         QVERIFY(!nav().isOverlayOpen());
-        QCOMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao validar código!"));
-        QCOMPARE(dialogText("alertSubtitle"), message);
+        QCOMPARE(dialogText(nav(), "alertTitle"), QStringLiteral("Erro ao validar código!"));
+        QCOMPARE(dialogText(nav(), "alertSubtitle"), message);
         QVERIFY(!m_app->user().isSignedIn());
         QCOMPARE(storedValue(), std::nullopt);
 
-        QTest::mouseClick(find<ButtonWidget>(nav().topDialog(), "alertOkButton"), Qt::LeftButton);
+        QVERIFY(pressOk(nav()));
         QTRY_COMPARE(nav().dialogCount(), 0);
         // "Ok" and the extra step back leave the only route in place, with the form as it was.
         QCOMPARE(nav().routeStack(), QStringList{RouteNames::login});
@@ -324,10 +299,10 @@ private Q_SLOTS:
         }
         ServerSettings::setCurrent({QStringLiteral("127.0.0.1:%1").arg(closedPort), live.extraCaCertificates});
         QVERIFY(signInByHand(padaria, true));
-        QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(nav()), QStringLiteral("alertDialog"));
         ServerSettings::setCurrent(live);
-        QCOMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao validar código!"));
-        QCOMPARE(dialogText("alertSubtitle"), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
+        QCOMPARE(dialogText(nav(), "alertTitle"), QStringLiteral("Erro ao validar código!"));
+        QCOMPARE(dialogText(nav(), "alertSubtitle"), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
         QCOMPARE(nav().currentRoute(), RouteNames::login);
         QCOMPARE(storedValue(), std::nullopt);
     }
@@ -340,7 +315,7 @@ private Q_SLOTS:
         codeInput()->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(window->focusWidget(), QStringLiteral("NOPE-3"));
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
-        QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(nav()), QStringLiteral("alertDialog"));
         // The alert opens with "Ok" focused: Enter closes it.
         QCOMPARE(window->focusWidget(), find<QWidget>(nav().topDialog(), "alertOkButton"));
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
@@ -374,17 +349,17 @@ private Q_SLOTS:
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QVERIFY(signInByHand(padaria, true));
         // Signed in and on the home screen, and told that the code is not remembered.
-        QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(nav()), QStringLiteral("alertDialog"));
         QCOMPARE(nav().currentRoute(), RouteNames::home);
         QCOMPARE(nav().dialogCount(), 1);
         QVERIFY(!nav().isOverlayOpen());
         QVERIFY(m_app->user().accessCode == padaria);
         QCOMPARE(m_app->user().posName.value_or(QString()), QStringLiteral("Padaria Pão Dourado"));
-        QCOMPARE(dialogText("alertTitle"), QStringLiteral("Código não lembrado!"));
-        QCOMPARE(dialogText("alertSubtitle"),
+        QCOMPARE(dialogText(nav(), "alertTitle"), QStringLiteral("Código não lembrado!"));
+        QCOMPARE(dialogText(nav(), "alertSubtitle"),
                  QStringLiteral("Não foi possível guardar o código de acesso neste computador. "
                                 "Na próxima vez, será preciso informá-lo de novo."));
-        QTest::mouseClick(find<ButtonWidget>(nav().topDialog(), "alertOkButton"), Qt::LeftButton);
+        QVERIFY(pressOk(nav()));
         QTRY_COMPARE(nav().dialogCount(), 0);
         QCOMPARE(nav().routeStack(), QStringList{RouteNames::home});
         QVERIFY(!QFileInfo::exists(blocker + QStringLiteral("/settings.ini")));
@@ -399,14 +374,15 @@ private Q_SLOTS:
         QVERIFY(signInByHand(padaria, true));
         QTRY_COMPARE(nav().currentRoute(), RouteNames::home);
         QTest::mouseClick(find<QWidget>(page(), "menuLogout"), Qt::LeftButton);
-        QTRY_COMPARE(topDialogName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(nav()), QStringLiteral("alertDialog"));
         // Signed out all the same, on the login screen, with no waiting dialog left up.
         QCOMPARE(nav().currentRoute(), RouteNames::login);
         QCOMPARE(nav().dialogCount(), 1);
         QVERIFY(!nav().isOverlayOpen());
         QVERIFY(!m_app->user().isSignedIn());
-        QCOMPARE(dialogText("alertTitle"), QStringLiteral("Erro ao sair!"));
-        QCOMPARE(dialogText("alertSubtitle"), QStringLiteral("Não foi possível apagar o código de acesso lembrado."));
+        QCOMPARE(dialogText(nav(), "alertTitle"), QStringLiteral("Erro ao sair!"));
+        QCOMPARE(dialogText(nav(), "alertSubtitle"),
+                 QStringLiteral("Não foi possível apagar o código de acesso lembrado."));
     }
 
     void automaticSignInRefusals_data()
@@ -429,7 +405,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, scriptedBody);
         setStoredValue(stored);
         if (!scriptedBody.isEmpty())
-            m_server->scriptNext(pointOfSalePath, jsonAnswer(200, scriptedBody));
+            m_server->scriptNext(pointOfSalePath, answer(200, scriptedBody));
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QCOMPARE(nav().dialogCount(), 0);

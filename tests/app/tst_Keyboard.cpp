@@ -14,6 +14,8 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/theme/AppFonts.h"
 
+#include "Find.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
@@ -45,11 +47,6 @@ class TestKeyboard : public QObject {
     QWidget *focused() const { return m_window->focusWidget(); }
     void press(int key) { QTest::keyClick(focused(), Qt::Key(key)); }
 
-    template <typename T> T *find(const char *name) const
-    {
-        return m_window->findChild<T *>(QString::fromLatin1(name));
-    }
-
     // Opens one of the surfaces the keys are tried on.
     void open(const QString &surface)
     {
@@ -75,7 +72,7 @@ class TestKeyboard : public QObject {
         if (surface == QLatin1String("date dialog")) {
             if (m_nav->dialogCount() == 0)
                 return m_chosen ? QStringLiteral("closed, a date chosen") : QStringLiteral("closed, nothing chosen");
-            auto *calendar = find<DatePickerCalendar>("dateCalendar");
+            auto *calendar = find<DatePickerCalendar>(m_window.get(), "dateCalendar");
             return calendar->pickedDate() == QDate::currentDate() ? QStringLiteral("today picked")
                                                                   : QStringLiteral("nothing picked");
         }
@@ -171,7 +168,7 @@ private Q_SLOTS:
 
     void focusGoesBackWhenADialogCloses()
     {
-        auto *input = find<QLineEdit>("authFieldInput");
+        auto *input = find<QLineEdit>(m_window.get(), "authFieldInput");
         input->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(input, QStringLiteral("ABC"));
         // Two dialogs, one over the other: each hands the focus back to where it was.
@@ -190,7 +187,7 @@ private Q_SLOTS:
     void dateDialogCalendarByKeys()
     {
         open(QStringLiteral("date dialog"));
-        auto *calendar = find<DatePickerCalendar>("dateCalendar");
+        auto *calendar = find<DatePickerCalendar>(m_window.get(), "dateCalendar");
         const QDate today = QDate::currentDate();
         // The keyboard cursor starts on today and is drawn while the calendar has the focus.
         QCOMPARE(calendar->selectedDate(), today);

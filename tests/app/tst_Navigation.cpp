@@ -1,9 +1,12 @@
 #include "model/User.h"
 #include "navigation/Navigator.h"
 
+#include "EventWaits.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,17 +65,27 @@ RouteDefinition nestedRoute(const QString &name)
                            {}};
 }
 
-// Counts the paints of the widget of a name.
-class PaintCounter : public QObject {
+// Where a page of nested layouts and the label inside it are, in the window.
+QList<QRect> places(const QWidget *page)
+{
+    const auto *label = page ? page->findChild<QLabel *>() : nullptr;
+    if (!label)
+        return {};
+    return {QRect(page->mapTo(page->window(), QPoint()), page->size()),
+            QRect(label->mapTo(page->window(), QPoint()), label->size())};
+}
+
+// Notes where the page and its label are at every paint of the widget of a name.
+class PaintSpy : public QObject {
 public:
     QString name;
-    int paints = 0;
+    QList<QList<QRect>> drawn;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && watched->objectName() == name)
-            ++paints;
+            drawn << places(static_cast<QWidget *>(watched));
         return false;
     }
 };
@@ -128,29 +141,34 @@ private Q_SLOTS:
         QCOMPARE(m_nav->routeStack(), QStringList{"/b"});
     }
 
-    void theComingPageIsDrawnOnce()
+    void theComingPageIsDrawnLaidOut()
     {
-        // Replacing, pushing and going back: the page that comes is drawn once, laid out for
-        // good, and not again when the page that goes is deleted.
+        // Replacing, pushing and going back: the page that comes is laid out for good before
+        // it is first drawn, never drawn half laid out. (That it is drawn once, and not again
+        // when the page that goes is deleted, is counted by tarvo-bench-paints: how many
+        // frames a machine draws depends on its load.)
         m_nav->setRoutes({nestedRoute(QStringLiteral("/x")), nestedRoute(QStringLiteral("/y"))});
         m_nav->offAllNamed(QStringLiteral("/x"));
-        QTest::qWait(100);
-        PaintCounter counter;
-        qApp->installEventFilter(&counter);
+        PaintSpy spy;
+        qApp->installEventFilter(&spy);
+        const auto removeSpy = qScopeGuard([&spy] { qApp->removeEventFilter(&spy); });
         const QList<std::pair<QString, std::function<void()>>> steps{
             {QStringLiteral("/y"), [this] { m_nav->offAllNamed(QStringLiteral("/y")); }},
             {QStringLiteral("/x"), [this] { m_nav->toNamed(QStringLiteral("/x")); }},
             {QStringLiteral("/y"), [this] { m_nav->back(); }},
         };
         for (const auto &[coming, step] : steps) {
-            counter.name = coming;
-            counter.paints = 0;
+            spy.name = coming;
+            spy.drawn.clear();
             step();
-            QTRY_VERIFY(counter.paints > 0);
-            QTest::qWait(150);
-            QCOMPARE(counter.paints, 1);
+            QTRY_VERIFY(!spy.drawn.isEmpty());
+            // Whatever layout was still to run has run: the page is where it stays.
+            QVERIFY(turnEventLoop());
+            const QList<QRect> stays = places(m_nav->currentPage());
+            QVERIFY(!stays.isEmpty());
+            for (const QList<QRect> &at : std::as_const(spy.drawn))
+                QCOMPARE(at, stays);
         }
-        qApp->removeEventFilter(&counter);
     }
 
     void unknownNameOpensFirstRoute()

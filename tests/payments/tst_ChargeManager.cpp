@@ -1,7 +1,10 @@
 // The charge manager against the sandbox payment server over verified TLS: what is sent,
 // the shapes of the results, the refusal rule, and what verification does to the dialogs.
 #include "AwaitTask.h"
+#include "DialogProbe.h"
+#include "EventWaits.h"
 #include "GuiHost.h"
+#include "SandboxScript.h"
 #include "TestEnvironment.h"
 
 #include "model/DataError.h"
@@ -23,14 +26,6 @@ namespace {
 const QString padaria = QStringLiteral("PADARIA123");
 const QString pixPath = QStringLiteral("/api/pix-app");
 const QString verifyPath = QStringLiteral("/api/verify-transaction");
-
-sandbox::ScriptedAnswer answer(int status, const QByteArray &body)
-{
-    sandbox::ScriptedAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
 
 Payment newPayment(const QString &value)
 {
@@ -57,13 +52,6 @@ class TestChargeManager : public QObject {
             if (r.path == path)
                 found << r;
         return found;
-    }
-
-    static QString alertTitle(Navigator *nav)
-    {
-        DialogOverlay *top = nav->topDialog();
-        auto *label = top ? top->findChild<ShrinkLabel *>(QStringLiteral("alertTitle")) : nullptr;
-        return label ? label->text() : QString();
     }
 
 private Q_SLOTS:
@@ -205,10 +193,9 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(implementVerifyPayment(1001)), false);
         QVERIFY(!host.navigator()->isOverlayOpen());
         QCOMPARE(host.navigator()->dialogCount(), 1);
-        QCOMPARE(alertTitle(host.navigator()), QStringLiteral("Falha no servidor"));
+        QCOMPARE(alertTitle(*host.navigator()), QStringLiteral("Falha no servidor"));
 
-        QTest::mouseClick(host.navigator()->topDialog()->findChild<QWidget *>(QStringLiteral("alertOkButton")),
-                          Qt::LeftButton);
+        QVERIFY(pressOk(*host.navigator()));
         QTRY_COMPARE(host.navigator()->dialogCount(), 0);
         QTRY_COMPARE(host.navigator()->routeStack().size(), 1); // the pushed route is closed
 
@@ -240,7 +227,7 @@ private Q_SLOTS:
         loadingAlert(QStringLiteral("Verificando...")).release();
         QCOMPARE(awaitTask(implementVerifyPayment(1001)), false);
         QVERIFY(!host.navigator()->isOverlayOpen());
-        QCOMPARE(alertTitle(host.navigator()), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
+        QCOMPARE(alertTitle(*host.navigator()), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
         QCOMPARE(ServerSettings::defaultRequestDeadlineMs(), 30000);
     }
 
@@ -256,7 +243,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(awaitTask(implementVerifyPayment(1001, VerifyOrigin::Automatic)), false);
         QCOMPARE(host.navigator()->dialogCount(), 1);
-        QCOMPARE(alertTitle(host.navigator()), QStringLiteral("Fora do ar"));
+        QCOMPARE(alertTitle(*host.navigator()), QStringLiteral("Fora do ar"));
         // The button's failures are the operator's own request: each one is shown.
         QCOMPARE(awaitTask(implementVerifyPayment(1001, VerifyOrigin::Button)), false);
         QCOMPARE(host.navigator()->dialogCount(), 2);
@@ -306,14 +293,14 @@ private Q_SLOTS:
         closeAutomaticCheckAlerts(1002);
         QTRY_COMPARE(host.navigator()->dialogCount(), 1);
         QCOMPARE(host.navigator()->topDialog(), own);
-        QCOMPARE(alertTitle(host.navigator()), QStringLiteral("Fora do ar"));
+        QCOMPARE(alertTitle(*host.navigator()), QStringLiteral("Fora do ar"));
 
         // A check of the paid charge that fails afterwards, on its way when it was found paid,
         // says nothing; another charge's failure is still shown.
         host.navigator()->back();
         QTRY_COMPARE(host.navigator()->dialogCount(), 0);
         QCOMPARE(awaitTask(implementVerifyPayment(1002, VerifyOrigin::Automatic)), false);
-        QTest::qWait(10);
+        QVERIFY(turnEventLoop()); // an alert posted on the way out would be open now
         QCOMPARE(host.navigator()->dialogCount(), 0);
         QCOMPARE(awaitTask(implementVerifyPayment(1004, VerifyOrigin::Automatic)), false);
         QCOMPARE(host.navigator()->dialogCount(), 1);

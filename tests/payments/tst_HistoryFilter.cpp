@@ -1,6 +1,7 @@
 // The history fetch against the sandbox, and the value and date filters with the bounds
 // they store in the shared filter.
 #include "AwaitTask.h"
+#include "SandboxScript.h"
 #include "TestEnvironment.h"
 
 #include "model/AppContext.h"
@@ -8,6 +9,7 @@
 #include "payments/FilterController.h"
 #include "payments/PaymentHistory.h"
 #include "platform/ServiceRegistry.h"
+#include "sandbox/DemoData.h"
 #include "sandbox/SandboxServer.h"
 #include "server/ServerSettings.h"
 
@@ -51,13 +53,6 @@ QStringList dates(const TransactionList &list)
 QDateTime localMidnight(int year, int month, int day)
 {
     return QDateTime(QDate(year, month, day), QTime(0, 0));
-}
-
-sandbox::ScriptedAnswer answer(const QByteArray &body)
-{
-    sandbox::ScriptedAnswer a;
-    a.body = body;
-    return a;
 }
 } // namespace
 
@@ -220,7 +215,7 @@ private Q_SLOTS:
         const ResultMap padaria = awaitTask(implementGetPaymentsHistory(QStringLiteral("PADARIA123")));
         QVERIFY(padaria.success());
         QVERIFY(padaria.data().isArray());
-        QCOMPARE(transactionsOf(padaria).size(), 36);
+        QCOMPARE(transactionsOf(padaria).size(), sandbox::DemoData::DefaultHistory);
         QVERIFY(transactionsOf(padaria).first().status().has_value());
         QCOMPARE(server.receivedRequests().first().rawQuery, QByteArray("access_code=PADARIA123"));
 

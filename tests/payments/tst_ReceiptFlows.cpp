@@ -1,3 +1,4 @@
+#include "DialogProbe.h"
 #include "GuiHost.h"
 #include "PdfProbe.h"
 
@@ -88,12 +89,6 @@ class TestReceiptFlows : public QObject {
         for (DialogOverlay *d : m_host->navigator()->dialogs())
             names << (d->card() ? d->card()->objectName() : QString());
         return names;
-    }
-    [[nodiscard]] QString topDialogText(const char *label) const
-    {
-        DialogOverlay *top = m_host->navigator()->topDialog();
-        auto *found = top ? top->findChild<ShrinkLabel *>(QString::fromLatin1(label)) : nullptr;
-        return found ? found->text() : QString();
     }
     QCoro::Task<> receipt() { return buildPaymentReceipt(QPointer<QWidget>(m_valueArea.data()), newCharge()); }
 
@@ -211,8 +206,8 @@ private Q_SLOTS:
             QTRY_VERIFY(openDialogs().isEmpty());
         } else {
             QTRY_COMPARE(openDialogs(), QStringList{QStringLiteral("alertDialog")});
-            QCOMPARE(topDialogText("alertTitle"), QStringLiteral("Não foi possível imprimir"));
-            QCOMPARE(topDialogText("alertSubtitle"), failure);
+            QCOMPARE(dialogText(*m_host->navigator(), "alertTitle"), QStringLiteral("Não foi possível imprimir"));
+            QCOMPARE(dialogText(*m_host->navigator(), "alertSubtitle"), failure);
         }
     }
 
@@ -261,7 +256,7 @@ private Q_SLOTS:
         QTRY_COMPARE(openDialogs().size(), 2);
         m_printer->release();
         QTRY_COMPARE(openDialogs(), QStringList{QStringLiteral("alertDialog")});
-        QCOMPARE(topDialogText("alertTitle"), QStringLiteral("Outro aviso"));
+        QCOMPARE(dialogText(*m_host->navigator(), "alertTitle"), QStringLiteral("Outro aviso"));
         m_host->navigator()->back();
 
         // Someone else went back over the receipt's loading dialog and opened their own.
@@ -284,8 +279,8 @@ private Q_SLOTS:
         QTRY_VERIFY(*done);
         QVERIFY(m_printer->jobs().isEmpty());
         QTRY_COMPARE(openDialogs(), QStringList{QStringLiteral("alertDialog")});
-        QCOMPARE(topDialogText("alertTitle"), QStringLiteral("Comprovantes demais para imprimir"));
-        const QString text = topDialogText("alertSubtitle");
+        QCOMPARE(dialogText(*m_host->navigator(), "alertTitle"), QStringLiteral("Comprovantes demais para imprimir"));
+        const QString text = dialogText(*m_host->navigator(), "alertSubtitle");
         QVERIFY2(text.contains(QStringLiteral("cabem %1 pagamentos").arg(fitting)), qPrintable(text));
         QVERIFY(text.contains(QString::number(fitting + 1)));
     }
@@ -302,7 +297,8 @@ private Q_SLOTS:
         QCOMPARE(m_printer->jobs().first().layouts.size(), 1);
         QVERIFY(m_printer->jobs().first().over);
         QTRY_COMPARE(openDialogs(), QStringList{QStringLiteral("alertDialog")});
-        QVERIFY(topDialogText("alertSubtitle").contains(QStringLiteral("cabem %1 pagamentos").arg(onLandscape)));
+        QVERIFY(dialogText(*m_host->navigator(), "alertSubtitle")
+                    .contains(QStringLiteral("cabem %1 pagamentos").arg(onLandscape)));
     }
 
     void withoutPrintService()
@@ -312,7 +308,7 @@ private Q_SLOTS:
             const auto done = start(statement ? buildPaymentComprovant(approvedCharges(1)) : receipt());
             QTRY_VERIFY(*done);
             QTRY_COMPARE(openDialogs(), QStringList{QStringLiteral("alertDialog")});
-            QCOMPARE(topDialogText("alertSubtitle"),
+            QCOMPARE(dialogText(*m_host->navigator(), "alertSubtitle"),
                      QStringLiteral("A impressão não está disponível neste computador."));
             m_host->navigator()->back();
         }

@@ -3,6 +3,8 @@
 // asking once nobody listens.
 #include "platform/CameraView.h"
 
+#include "EventWaits.h"
+
 #include <QTest>
 
 namespace {
@@ -67,7 +69,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!camera.isPollingPresence());
         asked = camera.asked;
         camera.present = true;
-        QTest::qWait(AskingCameraView::presencePollIntervalMs + 200);
+        // With the poll stopped there is no event to wait for: a tick that still came would
+        // have been due within an interval, and fires before a timer due later.
+        QVERIFY(outlastTimersDueWithin(AskingCameraView::presencePollIntervalMs + 200));
         QCOMPARE(camera.asked, asked);
     }
 };

@@ -4,6 +4,8 @@
 #include "camera/QrFrameDecoder.h"
 #include "camera/VideoFrames.h"
 
+#include "EventWaits.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -160,8 +162,10 @@ private Q_SLOTS:
         QVERIFY(decoder.submit(blank));
         QTRY_COMPARE(decoded.size(), 2);
         QCOMPARE(decoded.at(1).first().toBool(), false);
-        // None of the dropped frames was decoded later.
-        QTest::qWait(50);
+        // None of the dropped frames was decoded later: every decode ever started is over and
+        // its report delivered.
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(turnEventLoop());
         QCOMPARE(decoded.size(), 2);
         QCOMPARE(found.size(), 1);
         QCOMPARE(decoder.takenFrames(), quint64(2));

@@ -480,8 +480,18 @@ private Q_SLOTS:
         open.front()->socket().disconnectFromHost();
         open.front()->closedByServer();
         open.erase(open.begin());
+        // The server may not have seen the close yet: try again until a connection is let in,
+        // and keep that one (QTRY looks at its condition more than once; a condition that
+        // opened a new connection each time would drop the one let in and be refused).
         std::unique_ptr<RawClient> again;
-        QTRY_VERIFY_WITH_TIMEOUT((again = std::make_unique<RawClient>(*m_host))->open(), WaitMs);
+        const auto letIn = [&] {
+            if (!again || !again->socket().isEncrypted()) {
+                again = std::make_unique<RawClient>(*m_host);
+                again->open();
+            }
+            return again->socket().isEncrypted();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(letIn(), WaitMs);
         again->send(request("GET", "/api/verify-transaction?payment_id=1001"));
         QCOMPARE(again->read().status, 200);
     }

@@ -3,6 +3,7 @@
 // charges for a statement, opening a charge in place, and the filters panel.
 #include "AwaitTask.h"
 #include "GuiHost.h"
+#include "SandboxScript.h"
 #include "TestEnvironment.h"
 
 #include "payments/FilterController.h"
@@ -44,14 +45,6 @@ namespace {
 const QString padaria = QStringLiteral("PADARIA123");
 const QString pointOfSalePath = QStringLiteral("/api/get-point-of-sale");
 
-sandbox::ScriptedAnswer answer(int status, const QByteArray &body)
-{
-    sandbox::ScriptedAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
-
 QJsonObject charge(int id, const char *status, double price, const char *createdAt)
 {
     return {{QStringLiteral("payment_id"), id},
@@ -86,11 +79,6 @@ void clickRow(PaymentsTab *tab, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-template <typename T> T *find(QObject *root, const char *name)
-{
-    return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
-
 const QJsonArray abcHistory{
     charge(1, "approved", 10, "2024-12-01T10:00:00Z"), charge(2, "approved", 25, "2024-12-05T10:00:00Z"),
     charge(4, "pending", 30, "2024-12-06T10:00:00Z"), charge(5, "canceled", 40, "2024-12-07T10:00:00Z"),
@@ -120,13 +108,7 @@ class TestHistoryScreens : public QObject {
         return page;
     }
 
-    int fetches()
-    {
-        int n = 0;
-        for (const auto &r : m_server->receivedRequests())
-            n += r.path == pointOfSalePath;
-        return n;
-    }
+    int fetches() { return requestsTo(*m_server, pointOfSalePath); }
 
     static QList<qint64> expectedIds(const TransactionList &sent, const QString &status)
     {

@@ -13,12 +13,14 @@
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 
+#include "EventWaits.h"
 #include "GuiHost.h"
 
 #include <QEnterEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 
@@ -160,25 +162,36 @@ private Q_SLOTS:
 
         QTest::mouseClick(entry("menuHistory"), Qt::LeftButton);
         QCOMPARE(m_home->currentPage()->objectName(), QStringLiteral("paymentHistoryPage"));
-        QTest::qWait(100);
 
-        // The page that comes is laid out at once and drawn once, not drawn halfway first.
+        // The page that comes is laid out at once, not drawn halfway first: every paint shows
+        // its card where it stays. (That it is drawn once is counted by tarvo-bench-paints.)
         struct ProfilePaints : QObject {
-            int count = 0;
+            QList<QRect> cardAt;
+            static QRect cardPlace(const ProfilePage *page)
+            {
+                const QWidget *card = page->card();
+                return card ? QRect(card->mapTo(page, QPoint()), card->size()) : QRect();
+            }
             bool eventFilter(QObject *watched, QEvent *event) override
             {
-                count += event->type() == QEvent::Paint && qobject_cast<ProfilePage *>(watched);
+                if (auto *page = qobject_cast<ProfilePage *>(watched); page && event->type() == QEvent::Paint)
+                    cardAt << cardPlace(page);
                 return false;
             }
         } paints;
         qApp->installEventFilter(&paints);
+        const auto removeSpy = qScopeGuard([&paints] { qApp->removeEventFilter(&paints); });
         QTest::mouseClick(entry("menuProfile"), Qt::LeftButton);
-        QVERIFY(qobject_cast<ProfilePage *>(m_home->currentPage()));
+        auto *chosen = qobject_cast<ProfilePage *>(m_home->currentPage());
+        QVERIFY(chosen);
         QVERIFY(!payments);
-        QTRY_VERIFY(paints.count > 0);
-        QTest::qWait(150);
-        qApp->removeEventFilter(&paints);
-        QCOMPARE(paints.count, 1);
+        QTRY_VERIFY(!paints.cardAt.isEmpty());
+        // Whatever layout was still to run has run: the card is where it stays.
+        QVERIFY(turnEventLoop());
+        const QRect stays = ProfilePaints::cardPlace(chosen);
+        QVERIFY(!stays.isEmpty());
+        for (const QRect &at : std::as_const(paints.cardAt))
+            QCOMPARE(at, stays);
     }
 
     void collapsingKeepsThePageAndIgnoresTogglesWhileMoving()

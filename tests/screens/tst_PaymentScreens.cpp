@@ -5,7 +5,10 @@
 #include <ZXing/ReadBarcode.h>
 
 #include "AwaitTask.h"
+#include "DialogProbe.h"
+#include "EventWaits.h"
 #include "GuiHost.h"
+#include "SandboxScript.h"
 #include "SteppedTicks.h"
 #include "TestEnvironment.h"
 
@@ -40,6 +43,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,19 +69,6 @@ public:
         co_return;
     }
 };
-
-sandbox::ScriptedAnswer answer(int status, const QByteArray &body)
-{
-    sandbox::ScriptedAnswer a;
-    a.status = status;
-    a.body = body;
-    return a;
-}
-
-template <typename T> T *find(QObject *root, const char *name)
-{
-    return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
 
 // The text of a QR image, read back the way a phone would.
 QString readQr(const QImage &image)
@@ -110,25 +101,7 @@ class TestPaymentScreens : public QObject {
         QVERIFY(m_host->show());
     }
 
-    QString topCardName()
-    {
-        DialogOverlay *top = nav()->topDialog();
-        return top && top->card() ? top->card()->objectName() : QString();
-    }
-
-    QString alertTitle(DialogOverlay *dialog)
-    {
-        auto *label = dialog ? dialog->findChild<ShrinkLabel *>(QStringLiteral("alertTitle")) : nullptr;
-        return label ? label->text() : QString();
-    }
-
-    int requestsTo(const QString &path)
-    {
-        int n = 0;
-        for (const auto &r : m_server->receivedRequests())
-            n += r.path == path;
-        return n;
-    }
+    int requestsTo(const QString &path) { return ::requestsTo(*m_server, path); }
 
     // Those about one charge: a check that the test before sent late is about another.
     int requestsAbout(const QString &path, qint64 paymentId)
@@ -152,8 +125,6 @@ class TestPaymentScreens : public QObject {
         m_server->clearReceivedRequests();
         return p;
     }
-
-    void clickOk(DialogOverlay *dialog) { QTest::mouseClick(find<QWidget>(dialog, "alertOkButton"), Qt::LeftButton); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -416,16 +387,16 @@ private Q_SLOTS:
         // Unpaid: "Verificando..." closes and the operator is told.
         QStringList waits;
         connect(nav(), &Navigator::dialogsChanged, this, [this, &waits] {
-            if (topCardName() == QLatin1String("loadingDialog"))
+            if (topCardName(*nav()) == QLatin1String("loadingDialog"))
                 waits << find<ShrinkLabel>(nav()->topDialog(), "loadingText")->text();
         });
         QTest::mouseClick(view->verification()->verifyButton(), Qt::LeftButton);
-        QTRY_COMPARE(topCardName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(*nav()), QStringLiteral("alertDialog"));
         QCOMPARE(waits, QStringList{QStringLiteral("Verificando...")});
         QCOMPARE(requestsAbout(verifyPath, *pending.id), 1);
         QCOMPARE(nav()->dialogCount(), 1);
         QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Pagamento não realizado ainda!"));
-        clickOk(nav()->topDialog());
+        QVERIFY(pressOk(*nav()));
         QTRY_COMPARE(nav()->dialogCount(), 0);
         QVERIFY(find<PaymentNotMade>(view, "paymentNotMade"));
 
@@ -436,18 +407,18 @@ private Q_SLOTS:
         QVERIFY(!nav()->isOverlayOpen());
         QCOMPARE(alertTitle(nav()->dialogs().at(0)), QStringLiteral("Servidor indisponível"));
         QCOMPARE(alertTitle(nav()->dialogs().at(1)), QStringLiteral("Pagamento não realizado ainda!"));
-        clickOk(nav()->topDialog());
-        clickOk(nav()->topDialog());
+        QVERIFY(pressOk(*nav()));
+        QVERIFY(pressOk(*nav()));
         QTRY_COMPARE(nav()->dialogCount(), 0);
 
         // An answer that cannot be read: the operator is told, no dialog is left waiting.
         m_server->scriptNext(verifyPath, answer(200, R"({"status":"talvez"})"));
         QTest::mouseClick(view->verification()->verifyButton(), Qt::LeftButton);
-        QTRY_COMPARE(topCardName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(*nav()), QStringLiteral("alertDialog"));
         QVERIFY(!nav()->isOverlayOpen());
         QCOMPARE(nav()->dialogCount(), 1);
         QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Algo deu errado!"));
-        clickOk(nav()->topDialog());
+        QVERIFY(pressOk(*nav()));
         QTRY_COMPARE(nav()->dialogCount(), 0);
 
         // Paid now: the confirmed view replaces the not-paid one.
@@ -521,7 +492,10 @@ private Q_SLOTS:
     {
         // Content taller than the window: the first frame with the QR code already has the
         // scroll bar, so nothing moves once drawn (it was drawn at the full width, then
-        // again 7 px to the left).
+        // again 7 px to the left). The window is short enough that the parts not sized by
+        // text overflow it whatever the font: the QR code's area (60 % of a window wider than
+        // tall, 180 px), the share button (45) and the spacings (45) are taller than the room
+        // under the app bar (240).
         struct PaintSpy : QObject {
             QWidget *window = nullptr;
             QList<QPoint> where;
@@ -533,53 +507,67 @@ private Q_SLOTS:
                 return false;
             }
         } spy;
-        open(new QWidget, QSize(1280, 800));
+        open(new QWidget, QSize(1280, 300));
         spy.window = m_host->window();
         qApp->installEventFilter(&spy);
+        const auto removeSpy = qScopeGuard([&spy] { qApp->removeEventFilter(&spy); });
         Payment fresh;
         fresh.value = QStringLiteral("R$") + nbsp + QStringLiteral("3,00");
         auto *view = new PaymentPage(std::make_shared<Payment>(fresh));
         m_host->setPage(view);
         QTRY_VERIFY(!spy.where.isEmpty());
-        QTest::qWait(200);
-        qApp->removeEventFilter(&spy);
         auto *scroll = view->findChild<QScrollArea *>(QStringLiteral("resultScroll"));
-        QVERIFY(scroll && scroll->verticalScrollBar()->isVisible());
-        // Every paint of the QR code is where it stays (a slow run may draw it again there).
+        QTRY_VERIFY(scroll && scroll->verticalScrollBar()->isVisible());
+        // Settled once it has been drawn in the layout with the scroll bar; every paint of
+        // the QR code is there (a slow run may draw it again there).
         const QPoint stays = view->qrCode()->mapTo(m_host->window(), QPoint());
+        QTRY_VERIFY(spy.where.contains(stays));
         for (const QPoint &where : std::as_const(spy.where))
             QCOMPARE(where, stays);
     }
 
-    void theWaitingViewIsDrawnOnce()
+    void theWaitingViewIsDrawnLaidOut()
     {
         // Enter in the value form closes the form and puts the waiting view in place of the
-        // start view: it is laid out at once and drawn once while the charge is on its way
-        // (it was drawn half laid out, again laid out, and again when the form's layer went).
-        struct PaintCounter : QObject {
-            int paints = 0;
+        // start view: it is laid out at once, never drawn half laid out, while the charge is
+        // on its way. (That it is drawn once, and not again when the form's layer goes, is
+        // counted by tarvo-bench-paints.)
+        struct PaintSpy : QObject {
+            QList<QRect> resultAt;
+            static QRect resultPlace(const PaymentPage *page)
+            {
+                const QWidget *result = page->result();
+                return result ? QRect(result->mapTo(page, QPoint()), result->size()) : QRect();
+            }
             bool eventFilter(QObject *watched, QEvent *event) override
             {
                 // Whole frames only: the waiting dots repaint their own corner.
                 if (auto *page = qobject_cast<PaymentPage *>(watched); page && event->type() == QEvent::Paint)
-                    paints += static_cast<QPaintEvent *>(event)->rect() == page->rect() ? 1 : 0;
+                    if (static_cast<QPaintEvent *>(event)->rect() == page->rect())
+                        resultAt << resultPlace(page);
                 return false;
             }
-        } counter;
+        } spy;
         sandbox::ScriptedAnswer slow = answer(200, R"({"payment_id":78,"qr_code_base64":""})");
         slow.delayMs = 1500;
         m_server->scriptNext(pixPath, slow);
         auto *page = new NewPaymentPage;
         open(page, QSize(1280, 800));
         page->openForm(QStringLiteral("7"));
-        QTest::qWait(400); // the dialog's entry animation
-        qApp->installEventFilter(&counter);
+        // The dialog's entry animation is over once its fading effect is gone.
+        QTRY_VERIFY(nav()->topDialog() && !nav()->topDialog()->graphicsEffect());
+        qApp->installEventFilter(&spy);
+        const auto removeSpy = qScopeGuard([&spy] { qApp->removeEventFilter(&spy); });
         QTest::keyClick(find<PaymentForm>(nav()->topDialog(), "paymentForm")->valueField()->lineEdit(), Qt::Key_Return);
         QVERIFY(page->paymentView());
-        QTest::qWait(600);
-        qApp->removeEventFilter(&counter);
+        QTRY_VERIFY(!spy.resultAt.isEmpty());
+        // Whatever layout was still to run has run: the waiting view is where it stays.
+        QVERIFY(turnEventLoop());
         QCOMPARE(page->paymentView()->result()->view(), FutureBuilderRespost::View::Loading);
-        QCOMPARE(counter.paints, 1);
+        const QRect stays = PaintSpy::resultPlace(page->paymentView());
+        QVERIFY(!stays.isEmpty());
+        for (const QRect &at : std::as_const(spy.resultAt))
+            QCOMPARE(at, stays);
         QTRY_COMPARE_WITH_TIMEOUT(page->paymentView()->result()->view(), FutureBuilderRespost::View::Child, 5000);
     }
 
@@ -615,7 +603,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->paymentView() && page->paymentView()->shareButton());
         QCOMPARE(page->paymentView()->qrCode()->state(), QrCodeImage::State::Waiting);
         QTest::mouseClick(page->paymentView()->shareButton(), Qt::LeftButton);
-        QTRY_COMPARE(topCardName(), QStringLiteral("alertDialog"));
+        QTRY_COMPARE(topCardName(*nav()), QStringLiteral("alertDialog"));
         QCOMPARE(alertTitle(nav()->topDialog()), QStringLiteral("Link indisponível"));
         QVERIFY(m_share->shared.isEmpty());
     }

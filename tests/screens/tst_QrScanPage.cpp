@@ -13,6 +13,8 @@
 #include "ui/components/ShrinkLabel.h"
 #include "ui/theme/AppFonts.h"
 
+#include "CameraFrames.h"
+#include "DialogProbe.h"
 #include "GuiHost.h"
 
 #include <QSignalSpy>
@@ -54,12 +56,7 @@ class TestQrScanPage : public QObject {
 
     QrFrameDecoder *decoder() { return qobject_cast<CameraPreview *>(m_page->cameraView())->decoder(); }
 
-    QString topAlert()
-    {
-        DialogOverlay *top = m_host->navigator()->topDialog();
-        auto *title = top ? top->findChild<ShrinkLabel *>(QStringLiteral("alertTitle")) : nullptr;
-        return title ? title->text() : QString();
-    }
+    QString topAlert() { return alertTitle(*m_host->navigator()); }
 
     // Waits until the decoder has looked at `frames` more frames of the current picture.
     bool decodeMore(int frames)
@@ -200,7 +197,7 @@ private Q_SLOTS:
         m_camera->showPicture(PictureCameraView::qrPicture("PADARIA123"));
         open(what == QLatin1String("none") ? nullptr : m_camera.get());
         QTRY_COMPARE(topAlert(), QrScanPage::permissionMessage);
-        QTest::qWait(100);
+        QVERIFY(outlastCameraFrames());
         QCOMPARE(m_host->navigator()->dialogCount(), 1);
         if (what != QLatin1String("none"))
             QVERIFY(!m_camera->controller()->isFilming());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Find.h"
+
 #include "model/User.h"
 #include "navigation/Navigator.h"
 
@@ -38,3 +40,9 @@ private:
     QList<RouteDefinition> m_routes;
     int m_pages = 0;
 };
+
+// The child of the host's window of type T called `name`.
+template <typename T> T *find(const GuiHost &host, const char *name)
+{
+    return find<T>(host.window(), name);
+}

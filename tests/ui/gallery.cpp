@@ -43,6 +43,8 @@ const LightModeTheme &theme()
     return MyThemes::of();
 }
 
+// This program draws pictures and asserts nothing: a pause long enough for the entry
+// animations lets each picture show the settled look.
 void settle(int ms = 350)
 {
     QTest::qWait(ms);

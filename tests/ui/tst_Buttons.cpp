@@ -1,3 +1,4 @@
+#include "DialogProbe.h"
 #include "GuiHost.h"
 
 #include "ui/components/ButtonBase.h"
@@ -187,9 +188,7 @@ private Q_SLOTS:
         QVERIFY(host.show());
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(host.navigator()->dialogCount(), 1);
-        auto *title = host.window()->findChild<ShrinkLabel *>(QStringLiteral("alertTitle"));
-        QVERIFY(title);
-        QCOMPARE(title->text(), QStringLiteral("Algo deu errado!"));
+        QCOMPARE(alertTitle(*host.navigator()), QStringLiteral("Algo deu errado!"));
     }
 };
 

@@ -1,3 +1,5 @@
+#include "DialogProbe.h"
+#include "EventWaits.h"
 #include "GuiHost.h"
 
 #include "ui/components/AuthTextField.h"
@@ -12,7 +14,7 @@
 #include "ui/theme/AppFonts.h"
 
 #include <QApplication>
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,10 +22,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <chrono>
 #include <stdexcept>
-
-using namespace std::chrono_literals;
 
 namespace {
 void clickOutside(GuiHost &host)
@@ -39,11 +38,6 @@ void pressEscape(GuiHost &host)
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
-template <typename T> T *find(GuiHost &host, const char *name)
-{
-    return host.window()->findChild<T *>(QString::fromLatin1(name));
-}
-
 QCoro::Task<> awaitAlert(QString title, std::optional<QString> subtitle, std::function<void()> function,
                          QStringList *events)
 {
@@ -51,10 +45,18 @@ QCoro::Task<> awaitAlert(QString title, std::optional<QString> subtitle, std::fu
     events->append(QStringLiteral("completed"));
 }
 
-QCoro::Task<> failingFlow()
+// Holds a flow until the test lets it go on.
+class Gate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+// Opens its waiting dialog, waits for the gate, then fails.
+QCoro::Task<> failingFlow(Gate *gate)
 {
     const LoadingDialog loading = loadingAlert(QStringLiteral("Carregando..."));
-    co_await QCoro::sleepFor(30ms);
+    co_await qCoro(gate, &Gate::opened);
     throw std::runtime_error("the server went away");
 }
 } // namespace
@@ -124,7 +126,7 @@ private Q_SLOTS:
             [&events, nav] { events << QStringLiteral("function, dialogs open: %1").arg(nav->dialogCount()); },
             &events);
         QVERIFY(events.isEmpty());
-        QTest::mouseClick(find<ButtonBase>(*m_host, "alertOkButton"), Qt::LeftButton);
+        QVERIFY(pressOk(*m_host->navigator()));
         QTRY_COMPARE(events, (QStringList{QStringLiteral("function, dialogs open: 0"), QStringLiteral("completed")}));
     }
 
@@ -133,7 +135,7 @@ private Q_SLOTS:
         m_host->pushPage(new QWidget);
         QStringList events;
         awaitAlert(QStringLiteral("Falhou"), std::nullopt, {}, &events);
-        QTest::mouseClick(find<ButtonBase>(*m_host, "alertOkButton"), Qt::LeftButton);
+        QVERIFY(pressOk(*m_host->navigator()));
         QTRY_COMPARE(events, QStringList{QStringLiteral("completed")});
         QCOMPARE(m_host->navigator()->routeStack().size(), 2);
     }
@@ -369,21 +371,23 @@ private Q_SLOTS:
         QFETCH(bool, factoryForm);
         QFETCH(bool, otherOpensLater);
         Navigator *nav = m_host->navigator();
+        Gate gate;
         LoadingDialog other;
         if (!otherOpensLater) {
             other = loadingAlert(QStringLiteral("Outro"));
-            QTest::qWait(20);
+            QVERIFY(turnEventLoop());
         }
 
         if (factoryForm)
-            runGuarded(std::function<QCoro::Task<>()>([] { return failingFlow(); }));
+            runGuarded(std::function<QCoro::Task<>()>([&gate] { return failingFlow(&gate); }));
         else
-            runGuarded(failingFlow());
+            runGuarded(failingFlow(&gate));
         if (otherOpensLater) {
-            QTest::qWait(5);
+            QVERIFY(turnEventLoop());
             other = loadingAlert(QStringLiteral("Outro"));
         }
         QCOMPARE(nav->dialogCount(), 2);
+        Q_EMIT gate.opened();
 
         QTRY_VERIFY(find<ShrinkLabel>(*m_host, "alertTitle"));
         QCOMPARE(find<ShrinkLabel>(*m_host, "alertTitle")->text(), QStringLiteral("Algo deu errado!"));
@@ -400,7 +404,7 @@ private Q_SLOTS:
         Navigator *nav = m_host->navigator();
         {
             const LoadingDialog mine = loadingAlert(QStringLiteral("Meu"));
-            nav->back(); // someone else closed it already
+            nav->back();                                     // someone else closed it already
             loadingAlert(QStringLiteral("Outro")).release(); // another flow's, closed by going back
             QCOMPARE(nav->dialogCount(), 1);
         } // `mine` is gone: the other dialog stays
@@ -410,7 +414,8 @@ private Q_SLOTS:
             QCOMPARE(nav->dialogCount(), 2);
         } // a flow that forgot its dialog does not leave it up
         QCOMPARE(nav->dialogCount(), 1);
-        QCOMPARE(nav->topDialog()->findChild<ShrinkLabel *>(QStringLiteral("loadingText"))->text(), QStringLiteral("Outro"));
+        QCOMPARE(nav->topDialog()->findChild<ShrinkLabel *>(QStringLiteral("loadingText"))->text(),
+                 QStringLiteral("Outro"));
     }
 
 private:

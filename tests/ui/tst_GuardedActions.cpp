@@ -1,3 +1,4 @@
+#include "DialogProbe.h"
 #include "GuiHost.h"
 
 #include "ui/components/AuthTextField.h"
@@ -74,9 +75,8 @@ private Q_SLOTS:
             QTest::mouseClick(host.window()->findChild<IconButton *>(QStringLiteral("backButton")), Qt::LeftButton);
         }
 
-        QTRY_VERIFY(host.window()->findChild<ShrinkLabel *>(QStringLiteral("alertTitle")));
-        QCOMPARE(host.window()->findChild<ShrinkLabel *>(QStringLiteral("alertTitle"))->text(),
-                 QStringLiteral("Algo deu errado!"));
+        QTRY_VERIFY(find<ShrinkLabel>(host, "alertTitle"));
+        QCOMPARE(alertTitle(*nav), QStringLiteral("Algo deu errado!"));
         QCOMPARE(nav->dialogCount(), 1);
         QCOMPARE(nav->routeStack(), QStringList{QStringLiteral("/start")});
         QVERIFY(page->isVisible());

@@ -9,6 +9,7 @@
 #include "ui/theme/AppFonts.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -155,11 +156,14 @@ private Q_SLOTS:
     {
         CustomNetworkImage sized(params(m_server.url(QStringLiteral("/held.png"))));
         CustomNetworkImage unsized(params(m_server.url(QStringLiteral("/unsized.png"))));
+        // The download the picture without a length is waiting for (the one already on its way).
+        QSignalSpy unsizedBytes(NetworkImageCache::instance().fetch(m_server.url(QStringLiteral("/unsized.png"))),
+                                &NetworkImageFetch::progress);
         QTRY_VERIFY(sized.progress().has_value());
         QVERIFY(*sized.progress() > 0.3 && *sized.progress() < 0.7);
         QCOMPARE(sized.state(), CustomNetworkImage::State::Loading);
         // Half-way without a known total: the ring spins instead.
-        QTest::qWait(50);
+        QTRY_VERIFY(!unsizedBytes.isEmpty() && unsizedBytes.last().first().toLongLong() > 0);
         QCOMPARE(unsized.state(), CustomNetworkImage::State::Loading);
         QVERIFY(!unsized.progress().has_value());
 
