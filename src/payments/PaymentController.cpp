@@ -1,7 +1,7 @@
 #include "payments/PaymentController.h"
 
+#include "base/DataError.h"
 #include "format/RemoveMasks.h"
-#include "model/DataError.h"
 #include "navigation/DialogOverlay.h"
 #include "navigation/Navigator.h"
 #include "server/PaymentApi.h"

@@ -3,7 +3,7 @@
 #include "AwaitTask.h"
 #include "TestEnvironment.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "payments/FilterController.h"
 #include "payments/PaymentHistory.h"
 #include "platform/ServiceRegistry.h"

@@ -3,9 +3,9 @@
 #include "TestEnvironment.h"
 #include "StreamCapture.h"
 
-#include "model/DataError.h"
+#include "base/ConsoleLine.h"
+#include "base/DataError.h"
 #include "sandbox/SandboxServer.h"
-#include "server/ConsoleLine.h"
 #include "server/PaymentApi.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
