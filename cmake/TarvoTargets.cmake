@@ -17,8 +17,9 @@ endfunction()
 
 # tarvo_library(name SOURCES ... [PUBLIC ...] [PRIVATE ...] [ROOT dir]): a static library of
 # one subsystem folder. PUBLIC lists what its headers include (its users compile against it
-# too), PRIVATE what only its sources include. ROOT is the folder its headers are included
-# from (default src/).
+# too), PRIVATE what only its sources include; src/layers.txt says which libraries of src/ it
+# may name, and the `layers` test that it names exactly those it includes. ROOT is the folder
+# its headers are included from (default src/).
 function(tarvo_library name)
     cmake_parse_arguments(ARG "" "ROOT" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
     if(NOT ARG_ROOT)
