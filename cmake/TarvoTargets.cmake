@@ -15,31 +15,38 @@ function(tarvo_compile_options target)
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
-# tarvo_library(name SOURCES ... DEPS ...): a static library of one subsystem folder.
+# tarvo_library(name SOURCES ... [PUBLIC ...] [PRIVATE ...] [ROOT dir]): a static library of
+# one subsystem folder. PUBLIC lists what its headers include (its users compile against it
+# too), PRIVATE what only its sources include; src/layers.txt says which libraries of src/ it
+# may name, and the `layers` test that it names exactly those it includes. ROOT is the folder
+# its headers are included from (default src/).
 function(tarvo_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "ROOT" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+    if(NOT ARG_ROOT)
+        set(ARG_ROOT "${PROJECT_SOURCE_DIR}/src")
+    endif()
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_include_directories(${name} PUBLIC "${ARG_ROOT}")
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     tarvo_compile_options(${name})
 endfunction()
 
-# tarvo_folder_library(name DEPS ...): every .cpp/.h under the current folder (recursively)
-# becomes the static library `name`; a folder with no sources yet gives an interface library,
-# so dependants link the same way before and after the folder fills up.
+# tarvo_folder_library(name [PUBLIC ...] [PRIVATE ...]): every .cpp/.h under the current folder
+# (recursively) becomes the static library `name`; a folder with no sources gives an
+# interface library, so dependants link the same way before and after the folder fills up.
 function(tarvo_folder_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
          "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
     set(_cpp ${_sources})
     list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
     if(_cpp)
-        tarvo_library(${name} SOURCES ${_sources} DEPS ${ARG_DEPS})
+        tarvo_library(${name} SOURCES ${_sources} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
-        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
     endif()
 endfunction()
 

@@ -1,7 +1,7 @@
 #include "access/AuthController.h"
 
 #include "access/LocalStorage.h"
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"

@@ -1,7 +1,7 @@
 #include "access/Cryptography.h"
 
 #include "access/CipherLibrary.h"
-#include "model/DataError.h"
+#include "base/DataError.h"
 
 #include <BuildSettings.h>
 

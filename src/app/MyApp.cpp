@@ -7,7 +7,7 @@
 #include "app/GetPagesRoute.h"
 #include "app/Localization.h"
 #include "app/MainWindow.h"
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"

@@ -1,6 +1,6 @@
 #include "format/DateTimeUtils.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 
 #include <charconv>
 

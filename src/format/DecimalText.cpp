@@ -1,6 +1,6 @@
 #include "format/DecimalText.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "format/WordFormat.h"
 
+#include "base/DataError.h"
 #include "format/DecimalText.h"
-#include "model/DataError.h"
 
 QString WordFormat::getFormatedMoney(const QString &text)
 {

@@ -1,6 +1,6 @@
 #include "model/IsoDateTime.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 #include "model/JsonRead.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 
 #include <QJsonValue>
 

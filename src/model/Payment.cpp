@@ -1,7 +1,7 @@
 #include "model/Payment.h"
 
+#include "base/DataError.h"
 #include "format/WordFormat.h"
-#include "model/DataError.h"
 #include "model/IsoDateTime.h"
 #include "model/JsonRead.h"
 #include "model/TransactionRecord.h"

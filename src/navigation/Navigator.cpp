@@ -2,7 +2,7 @@
 
 #include "navigation/SettleFrame.h"
 
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "payments/PaymentController.h"
 
+#include "base/DataError.h"
 #include "format/RemoveMasks.h"
-#include "model/AppContext.h"
-#include "model/DataError.h"
+#include "base/AppContext.h"
 #include "navigation/DialogOverlay.h"
 #include "navigation/Navigator.h"
 #include "server/PaymentApi.h"

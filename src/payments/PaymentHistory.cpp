@@ -1,6 +1,6 @@
 #include "payments/PaymentHistory.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "payments/FilterController.h"
 #include "platform/ServiceRegistry.h"
 #include "server/UserApi.h"

@@ -1,6 +1,6 @@
 #include "platform/ServiceRegistry.h"
 
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 
 ServiceRegistry &singleton()
 {

@@ -1,6 +1,6 @@
 #include "platform/SettingsFile.h"
 
-#include "server/ConsoleLine.h"
+#include "base/ConsoleLine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "server/AppConfig.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "server/ServerSettings.h"
 
 AppConfig::AppConfig()

@@ -1,6 +1,6 @@
 #include "server/OneAttemptRequest.h"
 
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 #include "server/CurlLibrary.h"
 #include "server/TrustStore.h"
 

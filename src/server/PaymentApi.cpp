@@ -1,7 +1,7 @@
 #include "server/PaymentApi.h"
 
+#include "base/ConsoleLine.h"
 #include "server/AppConfig.h"
-#include "server/ConsoleLine.h"
 #include "server/ServerCall.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "server/QueryString.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 
 namespace {
 

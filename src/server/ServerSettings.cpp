@@ -2,7 +2,7 @@
 
 #include <BuildSettings.h>
 
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 
 #include <QMutexLocker>
 

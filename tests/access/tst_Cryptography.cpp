@@ -1,5 +1,5 @@
 #include "access/Cryptography.h"
-#include "model/DataError.h"
+#include "base/DataError.h"
 
 #include <openssl/evp.h>
 

@@ -1,7 +1,7 @@
 #include "access/Cryptography.h"
 #include "access/LocalStorage.h"
 #include "access/SignInPreparation.h"
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "platform/PlatformServices.h"

@@ -1,5 +1,5 @@
+#include "base/DataError.h"
 #include "format/DateTimeUtils.h"
-#include "model/DataError.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
+#include "base/DataError.h"
 #include "format/RemoveMasks.h"
 #include "format/WordFormat.h"
-#include "model/DataError.h"
 
 #include <QTest>
 

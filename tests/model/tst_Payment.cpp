@@ -1,4 +1,4 @@
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "model/IsoDateTime.h"
 #include "model/Payment.h"
 

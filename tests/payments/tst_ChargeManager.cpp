@@ -7,7 +7,7 @@
 #include "SandboxScript.h"
 #include "TestEnvironment.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "payments/PaymentController.h"
 #include "sandbox/SandboxServer.h"
 #include "server/ServerSettings.h"

@@ -4,8 +4,8 @@
 #include "SandboxScript.h"
 #include "TestEnvironment.h"
 
-#include "model/AppContext.h"
-#include "model/DataError.h"
+#include "base/DataError.h"
+#include "base/AppContext.h"
 #include "payments/FilterController.h"
 #include "payments/PaymentHistory.h"
 #include "platform/ServiceRegistry.h"

@@ -1,7 +1,7 @@
 // The preference store's file on disk: kept to its owner, and never read when oversize.
+#include "base/ConsoleLine.h"
 #include "platform/QtPreferenceStore.h"
 #include "platform/SettingsFile.h"
-#include "server/ConsoleLine.h"
 
 #include "AwaitTask.h"
 #include "TestEnvironment.h"

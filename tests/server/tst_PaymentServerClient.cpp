@@ -3,10 +3,10 @@
 #include "TestEnvironment.h"
 #include "StreamCapture.h"
 
-#include "model/AppContext.h"
-#include "model/DataError.h"
+#include "base/ConsoleLine.h"
+#include "base/DataError.h"
+#include "base/AppContext.h"
 #include "sandbox/SandboxServer.h"
-#include "server/ConsoleLine.h"
 #include "server/OneAttemptRequest.h"
 #include "server/PaymentApi.h"
 #include "server/ServerSettings.h"

@@ -3,7 +3,7 @@
 // Payment (or the same DataError), price, status and instant as its decoded object.
 #include "PointOfSaleSamples.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "model/IsoDateTime.h"
 #include "model/Payment.h"
 #include "payments/PaymentHistory.h"

@@ -1,4 +1,4 @@
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "server/AppConfig.h"
 #include "server/ErrorMessage.h"
 #include "server/QueryString.h"

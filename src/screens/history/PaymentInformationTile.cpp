@@ -1,8 +1,8 @@
 #include "screens/history/PaymentInformationTile.h"
 
+#include "base/DataError.h"
 #include "format/DateTimeUtils.h"
 #include "format/WordFormat.h"
-#include "model/DataError.h"
 #include "screens/history/TransactionListModel.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"

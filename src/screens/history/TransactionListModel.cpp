@@ -1,6 +1,6 @@
 #include "screens/history/TransactionListModel.h"
 
-#include "model/DataError.h"
+#include "base/DataError.h"
 #include "screens/history/PaymentInformationTile.h"
 
 TransactionListModel::TransactionListModel(TransactionList items, const QString &status, RowOrder order,

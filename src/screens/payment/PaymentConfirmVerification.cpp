@@ -1,6 +1,6 @@
 #include "screens/payment/PaymentConfirmVerification.h"
 
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 #include "payments/PaymentController.h"
 #include "ui/components/ButtonBase.h"
 #include "ui/components/IconLabel.h"

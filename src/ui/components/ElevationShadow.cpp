@@ -1,6 +1,6 @@
 #include "ui/components/ElevationShadow.h"
 
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 
 #include <QEvent>
 #include <QPaintEvent>

@@ -1,6 +1,6 @@
 #include "ui/components/NetworkImageCache.h"
 
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 #include "server/ServerSettings.h"
 #include "server/TrustStore.h"
 

@@ -1,11 +1,11 @@
 #include "screens/history/filters/PaymentsHistoryFilters.h"
 
+#include "base/DataError.h"
 #include "format/DateTimeUtils.h"
 #include "format/DigitLimit.h"
 #include "format/MoneyMask.h"
 #include "format/RemoveMasks.h"
 #include "format/WordFormat.h"
-#include "model/DataError.h"
 #include "navigation/Navigator.h"
 #include "payments/FilterController.h"
 #include "ui/components/AuthTextField.h"

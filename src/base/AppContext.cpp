@@ -1,4 +1,4 @@
-#include "model/AppContext.h"
+#include "base/AppContext.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "server/ConsoleLine.h"
+#include "base/ConsoleLine.h"
 
 #include <QMutex>
 #include <QMutexLocker>
