@@ -31,7 +31,14 @@ QString DateTimeUtils::dateTimeInFull(const QDateTime &dateTime)
     text += u" de ";
     text += QString::number(date.year());
     text += u" - ";
-    text += dateTime.time().toString(QStringLiteral("HH:mm"));
+    // "HH:mm" digit by digit: QTime::toString reads its pattern at every call, which took a
+    // 20-page statement from 1.9 to 2.1 times its floor in tarvo-bench-statement (goal: 2).
+    const QTime time = dateTime.time();
+    const int hour = time.hour();
+    const int minute = time.minute();
+    const QChar hourMinute[] = {QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'),
+                                QChar(u'0' + minute / 10), QChar(u'0' + minute % 10)};
+    text.append(hourMinute, 5);
     return text;
 }
 
