@@ -1,11 +1,13 @@
 // A large history as its screen meets it: from the start of the fetch to the first painted
 // rows, the peak memory of the fetch and what stays while the history is open, one wheel step
 // on the list (painted and flushed) and a jump to its end, and one value and date filter over
-// the whole list next to its floor, a plain loop over the same items. The floors of the fetch,
-// a bare Qt TLS GET and the same with QJsonDocument, are tarvo-bench-transfer-floor's.
+// the whole list next to its floor, a plain loop over the same items, and the reading of its
+// dates next to Qt's ISO reader over the same texts. The floors of the fetch, a bare Qt TLS
+// GET and the same with QJsonDocument, are tarvo-bench-transfer-floor's.
 // Usage: tarvo-bench-history [charges, default 10000] [filter runs, default 15] [server CA-FILE]
 // With a server (host:port of a standalone tarvo-sandbox --history N, trusted through
 // CA-FILE) no embedded sandbox is started.
+#include "model/IsoDateTime.h"
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "payments/FilterController.h"
@@ -225,6 +227,28 @@ int main(int argc, char *argv[])
         }
         loopMs << double(timer.nsecsElapsed()) / 1e6;
     }
+    // The history's dates read as on its arrival (each once, by the app's own reader), next to
+    // Qt's ISO reader over the same texts: the hand reader stays only while it is the faster.
+    QStringList dateTexts;
+    for (const TransactionItem &item : std::as_const(all))
+        dateTexts << item.createdAtText().value_or(QString());
+    QList<double> datesMs;
+    QList<double> datesQtMs;
+    qint64 disagreement = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        IsoInstants instants;
+        for (const QString &text : std::as_const(dateTexts))
+            disagreement += instants.msecsSinceEpoch(text);
+        datesMs << double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        for (const QString &text : std::as_const(dateTexts))
+            disagreement -= QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs).toMSecsSinceEpoch();
+        datesQtMs << double(timer.nsecsElapsed()) / 1e6;
+    }
+    if (disagreement != 0)
+        std::fprintf(stderr, "the two date readers disagree on this history\n");
     std::fprintf(stderr, "platform %s, %d charges, plain loop kept %lld\n", qPrintable(QGuiApplication::platformName()),
                  int(all.size()), qint64(kept));
     bench::report("history_rows_ms", double(watcher.at));
@@ -240,5 +264,9 @@ int main(int argc, char *argv[])
         bench::report("filter_ms", ms);
     for (double ms : loopMs)
         bench::report("filter_floor_ms", ms);
+    for (double ms : datesMs)
+        bench::report("dates_ms", ms);
+    for (double ms : datesQtMs)
+        bench::report("dates_qt_ms", ms);
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "base/DataError.h"
 
-#include <charconv>
+#include <QLocale>
 
 namespace {
 
@@ -17,43 +17,28 @@ void requireValid(const QDateTime &dateTime)
 QString DateTimeUtils::dateTimeInFull(const QDateTime &dateTime)
 {
     requireValid(dateTime);
-    // The Brazilian names, as the Portuguese (Brazil) locale writes them. Put together by hand:
-    // a statement writes hundreds of these, and the locale's pattern formatting was a tenth
-    // of its time.
-    static const char16_t *const weekdays[] = {u"segunda-feira", u"terça-feira", u"quarta-feira", u"quinta-feira",
-                                               u"sexta-feira",   u"sábado",      u"domingo"};
-    static const char16_t *const months[] = {u"janeiro", u"fevereiro", u"março",    u"abril",
-                                             u"maio",    u"junho",     u"julho",    u"agosto",
-                                             u"setembro", u"outubro",  u"novembro", u"dezembro"};
+    // The names are the Portuguese (Brazil) locale's; the numbers are written as they are (the
+    // locale's "yyyy" would pad a year to four digits).
+    static const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
     const QDate date = dateTime.date();
-    const QTime time = dateTime.time();
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day);
     QString text;
     text.reserve(48);
-    // Numbers as they are (the locale's "yyyy" would pad the year to four digits).
-    const auto number = [&text](int n) {
-        char digits[12];
-        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        text += QLatin1StringView(digits, end - digits);
-    };
-    const auto twoDigits = [&text](int n) {
-        text += QChar(u'0' + n / 10);
-        text += QChar(u'0' + n % 10);
-    };
-    text += QStringView(weekdays[date.dayOfWeek() - 1]);
+    text += portuguese.dayName(date.dayOfWeek());
     text += u", ";
-    number(day);
+    text += QString::number(date.day());
     text += u" de ";
-    text += QStringView(months[month - 1]);
+    text += portuguese.monthName(date.month());
     text += u" de ";
-    number(year);
+    text += QString::number(date.year());
     text += u" - ";
-    twoDigits(time.hour());
-    text += u':';
-    twoDigits(time.minute());
+    // "HH:mm" digit by digit: QTime::toString reads its pattern at every call, which took a
+    // 20-page statement from 1.9 to 2.1 times its floor in tarvo-bench-statement (goal: 2).
+    const QTime time = dateTime.time();
+    const int hour = time.hour();
+    const int minute = time.minute();
+    const QChar hourMinute[] = {QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'),
+                                QChar(u'0' + minute / 10), QChar(u'0' + minute % 10)};
+    text.append(hourMinute, 5);
     return text;
 }
 

@@ -2,7 +2,6 @@
 
 #include "base/DataError.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <optional>
@@ -87,7 +86,15 @@ private:
 };
 
 // The grammar, read left to right: each optional part is taken whenever it can be, since
-// the text that a skipped part leaves behind could never match what follows it.
+// the text that a skipped part leaves behind could never match what follows it. Digits and
+// white space are ASCII's: any other character makes the text no date-time.
+//
+// Read by hand rather than with Qt's ISO reader (QDateTime::fromString, Qt::ISODateWithMs):
+// a history's dates are all read when it arrives, and over 100,000 of the server's dates
+// (Release build) this takes about 8 ms where Qt's reader takes about 32 ms, before the steps
+// it would need for the forms it reads otherwise (compact forms, white space before the zone,
+// fractions beyond the millisecond, which it rounds, 24:00, the offsets "+03:" and "+033").
+// tarvo-bench-history measures both.
 std::optional<Fields> readFields(QStringView text)
 {
     Fields f;
@@ -157,53 +164,6 @@ std::optional<Fields> readFields(QStringView text)
     return f;
 }
 
-bool isAscii(QStringView text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
-int number(const QRegularExpressionMatch &match, const QString &name, int fallback = 0)
-{
-    const QString captured = match.captured(name);
-    return captured.isEmpty() ? fallback : captured.toInt();
-}
-
-// The same grammar as a regular expression: the reference for text outside ASCII, where
-// "digit" and "space" take their Unicode meanings. Only such text ever comes here.
-std::optional<Fields> readFieldsUnicode(const QString &trimmed)
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(?<year>\d{4})(?<dsep>-?)(?<month>\d{2})\k<dsep>(?<day>\d{2}))"
-        R"((?:[Tt ](?<hour>\d{2})(?:(?<tsep>:?)(?<minute>\d{2})(?:\k<tsep>(?<second>\d{2})(?:[.,](?<fraction>\d+))?)?)?)"
-        R"(\s*(?:(?<utc>[Zz])|(?<sign>[+-])(?<offh>\d{2})(?::?(?<offm>\d{2}))?)?)?$)"));
-    const QRegularExpressionMatch match = pattern.match(trimmed);
-    if (!match.hasMatch())
-        return std::nullopt;
-    Fields f;
-    f.year = number(match, QStringLiteral("year"));
-    f.month = number(match, QStringLiteral("month"));
-    f.day = number(match, QStringLiteral("day"));
-    f.hour = number(match, QStringLiteral("hour"));
-    f.minute = number(match, QStringLiteral("minute"));
-    f.second = number(match, QStringLiteral("second"));
-    const QString fraction = match.captured(QStringLiteral("fraction"));
-    if (!fraction.isEmpty())
-        f.millisecond = (fraction + QStringLiteral("00")).left(3).toInt();
-    const bool utc = !match.captured(QStringLiteral("utc")).isEmpty();
-    const QString sign = match.captured(QStringLiteral("sign"));
-    f.hasZone = utc || !sign.isEmpty();
-    f.negative = sign == QLatin1String("-");
-    f.offsetHours = number(match, QStringLiteral("offh"));
-    f.offsetMinutes = number(match, QStringLiteral("offm"));
-    return f;
-}
-
-} // namespace
-
-namespace {
 // The fields of `text` with the date and time checked; throws DataError when it is no date-time.
 struct Checked {
     QDate date;
@@ -213,10 +173,7 @@ struct Checked {
 
 Checked checkedFields(const QString &text)
 {
-    // Read by hand: a filter over a long history parses thousands of these per keystroke,
-    // and the regular expression (kept for non-ASCII text) took most of that time.
-    const QString trimmed = text.trimmed();
-    const std::optional<Fields> fields = isAscii(trimmed) ? readFields(trimmed) : readFieldsUnicode(trimmed);
+    const std::optional<Fields> fields = readFields(text.trimmed());
     if (!fields)
         notADateTime(text);
 

@@ -42,6 +42,9 @@ void TestDateTimeUtils::dateTimeInFull_data()
                                       << "sexta-feira, 13 de dezembro de 2024 - 23:30";
     QTest::newRow("other offset") << QDateTime(QDate(2024, 6, 2), QTime(7, 15), QTimeZone(9 * 3600))
                                   << "domingo, 2 de junho de 2024 - 07:15";
+    // The year as it is: the locale's four-digit year would write 0999.
+    QTest::newRow("three-digit year") << QDateTime(QDate(999, 1, 2), QTime(0, 0))
+                                      << "quarta-feira, 2 de janeiro de 999 - 00:00";
 }
 
 void TestDateTimeUtils::dateTimeInFull()
