@@ -1,4 +1,4 @@
-#include "ui/components/TickSource.h"
+#include "platform/TickSource.h"
 
 namespace {
 // A tick this late (ms) is not caught up with: the rhythm starts again from now.

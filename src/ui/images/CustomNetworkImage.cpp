@@ -1,7 +1,7 @@
-#include "ui/components/CustomNetworkImage.h"
+#include "ui/images/CustomNetworkImage.h"
 
-#include "ui/components/BorderRadius.h"
-#include "ui/components/NetworkImageCache.h"
+#include "ui/images/NetworkImageCache.h"
+#include "ui/paint/BorderRadius.h"
 #include "ui/theme/AppFonts.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/components/NetworkImageCache.h"
+#include "ui/images/NetworkImageCache.h"
 
 #include "base/AppContext.h"
 #include "server/ServerSettings.h"

@@ -1,12 +1,12 @@
-#include "ui/components/BottomBar.h"
+#include "ui/page/BottomBar.h"
 
 #include "model/User.h"
 #include "navigation/Navigator.h"
-#include "ui/components/ElevationShadow.h"
-#include "ui/components/ShrinkLabel.h"
-#include "ui/components/WindowResizeWatcher.h"
+#include "ui/paint/ElevationShadow.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/ShrinkLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QHBoxLayout>
 #include <QLocale>

@@ -1,14 +1,14 @@
-#include "ui/components/FutureBuilderRespost.h"
+#include "ui/page/FutureBuilderRespost.h"
 
 #include "format/ShownText.h"
-#include "ui/components/DotsLoading.h"
-#include "ui/components/IconLabel.h"
-#include "ui/components/ShrinkLabel.h"
-#include "ui/components/SlimScrollBar.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/DotsLoading.h"
+#include "ui/widgets/IconLabel.h"
+#include "ui/widgets/ShrinkLabel.h"
+#include "ui/widgets/SlimScrollBar.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>

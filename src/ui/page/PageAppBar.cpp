@@ -1,14 +1,14 @@
-#include "ui/components/PageAppBar.h"
+#include "ui/page/PageAppBar.h"
 
 #include "navigation/Navigator.h"
-#include "ui/components/BorderRadius.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/ShrinkLabel.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/dialogs/FlowGuard.h"
+#include "ui/paint/BorderRadius.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/widgets/ShrinkLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

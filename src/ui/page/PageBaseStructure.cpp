@@ -1,7 +1,7 @@
-#include "ui/components/PageBaseStructure.h"
+#include "ui/page/PageBaseStructure.h"
 
-#include "ui/components/PageAppBar.h"
-#include "ui/components/TapToUnfocus.h"
+#include "ui/page/PageAppBar.h"
+#include "ui/page/TapToUnfocus.h"
 #include "ui/theme/MyThemes.h"
 
 #include <QEvent>

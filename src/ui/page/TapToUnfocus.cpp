@@ -1,4 +1,4 @@
-#include "ui/components/TapToUnfocus.h"
+#include "ui/page/TapToUnfocus.h"
 
 #include <QApplication>
 #include <QEvent>

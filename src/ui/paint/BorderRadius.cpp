@@ -1,4 +1,4 @@
-#include "ui/components/BorderRadius.h"
+#include "ui/paint/BorderRadius.h"
 
 #include <algorithm>
 

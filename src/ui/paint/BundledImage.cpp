@@ -1,4 +1,4 @@
-#include "ui/components/BundledImage.h"
+#include "ui/paint/BundledImage.h"
 
 #include <QHash>
 #include <QImageReader>

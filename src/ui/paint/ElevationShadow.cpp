@@ -1,4 +1,4 @@
-#include "ui/components/ElevationShadow.h"
+#include "ui/paint/ElevationShadow.h"
 
 #include "base/AppContext.h"
 

@@ -1,6 +1,6 @@
-#include "ui/components/FittedImage.h"
+#include "ui/paint/FittedImage.h"
 
-#include "ui/components/BundledImage.h"
+#include "ui/paint/BundledImage.h"
 
 #include <QPainter>
 #include <QPixmapCache>

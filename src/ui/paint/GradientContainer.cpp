@@ -1,4 +1,4 @@
-#include "ui/components/GradientContainer.h"
+#include "ui/paint/GradientContainer.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/BorderRadius.h"
+#include "ui/paint/BorderRadius.h"
 
 #include <QWidget>
 

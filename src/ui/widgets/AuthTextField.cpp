@@ -1,10 +1,10 @@
-#include "ui/components/AuthTextField.h"
+#include "ui/widgets/AuthTextField.h"
 
-#include "ui/components/BorderRadius.h"
-#include "ui/components/ElevationShadow.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/FlowGuard.h"
+#include "ui/paint/BorderRadius.h"
+#include "ui/paint/ElevationShadow.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "ui/components/ButtonBase.h"
+#include "ui/widgets/ButtonBase.h"
 
 #include "ui/theme/MyThemes.h"
 

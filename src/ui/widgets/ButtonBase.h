@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/ButtonWidget.h"
+#include "ui/widgets/ButtonWidget.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "ui/components/ButtonKeys.h"
+#include "ui/widgets/ButtonKeys.h"
 
 #include <QAbstractButton>
 #include <QEvent>

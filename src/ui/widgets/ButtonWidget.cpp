@@ -1,9 +1,9 @@
-#include "ui/components/ButtonWidget.h"
+#include "ui/widgets/ButtonWidget.h"
 
-#include "ui/components/ButtonKeys.h"
-#include "ui/components/ElevationShadow.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/FlowGuard.h"
+#include "ui/paint/ElevationShadow.h"
+#include "ui/widgets/ButtonKeys.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QBoxLayout>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/ButtonOptions.h"
+#include "ui/widgets/ButtonOptions.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "ui/components/CustomTab.h"
+#include "ui/widgets/CustomTab.h"
 
-#include "ui/components/IconLabel.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/IconLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

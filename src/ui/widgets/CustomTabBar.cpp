@@ -1,8 +1,8 @@
-#include "ui/components/CustomTabBar.h"
+#include "ui/widgets/CustomTabBar.h"
 
-#include "ui/components/CustomTab.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/CustomTab.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

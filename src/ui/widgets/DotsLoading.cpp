@@ -1,4 +1,4 @@
-#include "ui/components/DotsLoading.h"
+#include "ui/widgets/DotsLoading.h"
 
 #include <QEasingCurve>
 #include <QPainter>

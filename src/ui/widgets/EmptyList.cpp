@@ -1,10 +1,10 @@
-#include "ui/components/EmptyList.h"
+#include "ui/widgets/EmptyList.h"
 
-#include "ui/components/IconLabel.h"
-#include "ui/components/ShrinkLabel.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/IconLabel.h"
+#include "ui/widgets/ShrinkLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
-#include "ui/components/IconButton.h"
+#include "ui/widgets/IconButton.h"
 
-#include "ui/components/ButtonKeys.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/ButtonKeys.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "ui/components/IconLabel.h"
+#include "ui/widgets/IconLabel.h"
 
 #include "ui/theme/AppFonts.h"
 

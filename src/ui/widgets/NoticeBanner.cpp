@@ -1,4 +1,4 @@
-#include "ui/components/NoticeBanner.h"
+#include "ui/widgets/NoticeBanner.h"
 
 #include "ui/theme/MyThemes.h"
 

@@ -1,4 +1,4 @@
-#include "ui/components/ShrinkLabel.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

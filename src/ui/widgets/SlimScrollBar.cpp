@@ -1,4 +1,4 @@
-#include "ui/components/SlimScrollBar.h"
+#include "ui/widgets/SlimScrollBar.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>

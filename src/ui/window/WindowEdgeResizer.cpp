@@ -1,4 +1,4 @@
-#include "ui/components/WindowEdgeResizer.h"
+#include "ui/window/WindowEdgeResizer.h"
 
 #include <QEvent>
 #include <QGuiApplication>

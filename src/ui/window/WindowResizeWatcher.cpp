@@ -1,4 +1,4 @@
-#include "ui/components/WindowResizeWatcher.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QEvent>
 

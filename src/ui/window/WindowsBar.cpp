@@ -1,7 +1,7 @@
-#include "ui/components/WindowsBar.h"
+#include "ui/window/WindowsBar.h"
 
 #include "navigation/WindowCaption.h"
-#include "ui/components/FittedImage.h"
+#include "ui/paint/FittedImage.h"
 #include "ui/theme/MyThemes.h"
 
 #include <QApplication>
