@@ -14,8 +14,8 @@
 
 #include "app/MainWindow.h"
 #include "app/MyApp.h"
-#include "navigation/FlowRunner.h"
 #include "navigation/DialogOverlay.h"
+#include "navigation/FlowRunner.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
 #include "sandbox/SandboxStore.h"
@@ -29,9 +29,9 @@
 #include "screens/payment/PaymentPage.h"
 #include "screens/payment/ReceiptPrintButton.h"
 #include "server/ServerSettings.h"
-#include "ui/components/AuthTextField.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/FutureBuilderRespost.h"
+#include "ui/page/FutureBuilderRespost.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/ButtonBase.h"
 
 #include <BuildSettings.h>
 

@@ -14,8 +14,8 @@
 #include "screens/payment/PaymentForm.h"
 #include "screens/payment/PaymentPage.h"
 #include "server/ServerSettings.h"
-#include "ui/components/AuthTextField.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/AuthTextField.h"
 
 #include "BenchReport.h"
 

@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
-#include "ui/components/BundledImage.h"
-#include "ui/components/WindowEdgeResizer.h"
+#include "ui/paint/BundledImage.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/PageBackground.h"
+#include "ui/window/WindowEdgeResizer.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "app/MyApp.h"
 
-#include "ui/components/BundledImage.h"
+#include "ui/paint/BundledImage.h"
 
 #include "access/SignInPreparation.h"
 #include "app/EmbeddedSandbox.h"
@@ -25,8 +25,8 @@
 #include "platform/TcpConnectivityProbe.h"
 #include "server/ServerCall.h"
 #include "server/ServerSettings.h"
-#include "ui/components/BundledImage.h"
-#include "ui/components/NoticeBanner.h"
+#include "ui/paint/BundledImage.h"
+#include "ui/widgets/NoticeBanner.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/Swatch.h"

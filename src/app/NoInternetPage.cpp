@@ -2,12 +2,12 @@
 
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/WindowsBar.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
-#include "ui/theme/ScreenSize.h"
 #include "ui/theme/PageBackground.h"
+#include "ui/theme/ScreenSize.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/window/WindowsBar.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "app/PendingPage.h"
 
-#include "ui/components/WindowsBar.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/PageBackground.h"
+#include "ui/window/WindowsBar.h"
 
 #include <QVBoxLayout>
 

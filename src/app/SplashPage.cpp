@@ -3,12 +3,12 @@
 #include "app/SplashController.h"
 #include "navigation/FlowRunner.h"
 #include "navigation/RouteNames.h"
-#include "ui/components/DotsLoading.h"
-#include "ui/components/FittedImage.h"
-#include "ui/components/WindowsBar.h"
+#include "ui/paint/FittedImage.h"
 #include "ui/theme/MyThemes.h"
-#include "ui/theme/ScreenSize.h"
 #include "ui/theme/PageBackground.h"
+#include "ui/theme/ScreenSize.h"
+#include "ui/widgets/DotsLoading.h"
+#include "ui/window/WindowsBar.h"
 
 #include <QVBoxLayout>
 

@@ -9,10 +9,10 @@
 #include "screens/home/SidebarXController.h"
 #include "screens/login/LoginPage.h"
 #include "server/ServerSettings.h"
-#include "ui/components/AuthTextField.h"
 #include "ui/dialogs/DatePickerCalendar.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/AuthTextField.h"
 
 #include "Find.h"
 

@@ -5,7 +5,7 @@
 #include "platform/QtPreferenceStore.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
-#include "ui/components/WindowsBar.h"
+#include "ui/window/WindowsBar.h"
 
 #include "LoopbackProbe.h"
 #include "StreamCapture.h"

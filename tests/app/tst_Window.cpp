@@ -5,11 +5,11 @@
 #include "app/MainWindow.h"
 #include "model/User.h"
 #include "navigation/Navigator.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/WindowEdgeResizer.h"
-#include "ui/components/WindowsBar.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/window/WindowEdgeResizer.h"
+#include "ui/window/WindowsBar.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -8,12 +8,12 @@
 #include "TestEnvironment.h"
 
 #include "base/DataError.h"
+#include "navigation/DialogOverlay.h"
 #include "payments/PaymentController.h"
 #include "sandbox/SandboxServer.h"
 #include "server/ServerSettings.h"
-#include "navigation/DialogOverlay.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/LoadingAlert.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QApplication>
 #include <QJsonDocument>

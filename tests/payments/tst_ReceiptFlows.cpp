@@ -9,10 +9,10 @@
 #include "platform/PlatformServices.h"
 #include "platform/RecordingPrintService.h"
 #include "sandbox/QrImage.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QBuffer>
 #include <QLabel>

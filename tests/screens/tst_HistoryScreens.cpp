@@ -23,15 +23,15 @@
 #include "screens/payment/ReceiptPrintButton.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
-#include "ui/components/AuthTextField.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/CustomTabBar.h"
-#include "ui/components/EmptyList.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/PageAppBar.h"
-#include "ui/components/PageBaseStructure.h"
-#include "ui/components/ShrinkLabel.h"
+#include "ui/page/PageAppBar.h"
+#include "ui/page/PageBaseStructure.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/CustomTabBar.h"
+#include "ui/widgets/EmptyList.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,11 +3,11 @@
 #include "screens/login/AuthCode.h"
 #include "screens/login/LoginPage.h"
 #include "screens/login/ToggleSwitch.h"
-#include "ui/components/AuthTextField.h"
-#include "ui/components/ButtonWidget.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/ButtonWidget.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include "GuiHost.h"
 

@@ -8,10 +8,10 @@
 #include "screens/qrscan/FlipCamera.h"
 #include "screens/qrscan/KeepConnected.h"
 #include "screens/qrscan/QrScanPage.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/PageAppBar.h"
-#include "ui/components/ShrinkLabel.h"
+#include "ui/page/PageAppBar.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include "CameraFrames.h"
 #include "DialogProbe.h"

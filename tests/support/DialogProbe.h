@@ -6,7 +6,7 @@
 
 #include "navigation/DialogOverlay.h"
 #include "navigation/Navigator.h"
-#include "ui/components/ShrinkLabel.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/TickSource.h"
+#include "platform/TickSource.h"
 
 // Redraws under the test's control: nothing ticks until the test steps it.
 class SteppedTicks final : public TickSource {

@@ -1,12 +1,12 @@
 #include "DialogProbe.h"
 #include "GuiHost.h"
 
-#include "ui/components/ButtonBase.h"
-#include "ui/components/ElevationShadow.h"
-#include "ui/components/IconLabel.h"
-#include "ui/components/ShrinkLabel.h"
+#include "ui/paint/ElevationShadow.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/IconLabel.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QTest>
 #include <QVBoxLayout>

@@ -2,16 +2,16 @@
 #include "EventWaits.h"
 #include "GuiHost.h"
 
-#include "ui/components/AuthTextField.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/DotsLoading.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/DatePickerCalendar.h"
 #include "ui/dialogs/DialogScrollFrame.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/DotsLoading.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QApplication>
 #include <QCoroSignal>

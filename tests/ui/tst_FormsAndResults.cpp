@@ -1,13 +1,13 @@
 #include "GuiHost.h"
 
-#include "ui/components/AuthTextField.h"
-#include "ui/components/DotsLoading.h"
-#include "ui/components/ElevationShadow.h"
-#include "ui/components/FutureBuilderRespost.h"
-#include "ui/components/IconLabel.h"
-#include "ui/components/ShrinkLabel.h"
+#include "ui/page/FutureBuilderRespost.h"
+#include "ui/paint/ElevationShadow.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/DotsLoading.h"
+#include "ui/widgets/IconLabel.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #include "DialogProbe.h"
 #include "GuiHost.h"
 
-#include "ui/components/AuthTextField.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/PageAppBar.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/FlowGuard.h"
+#include "ui/page/PageAppBar.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>

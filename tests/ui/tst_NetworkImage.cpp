@@ -4,8 +4,8 @@
 
 #include "sandbox/SandboxServer.h"
 #include "server/ServerSettings.h"
-#include "ui/components/CustomNetworkImage.h"
-#include "ui/components/NetworkImageCache.h"
+#include "ui/images/CustomNetworkImage.h"
+#include "ui/images/NetworkImageCache.h"
 #include "ui/theme/AppFonts.h"
 
 #include <QBuffer>

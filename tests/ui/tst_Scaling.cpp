@@ -1,10 +1,10 @@
 // Pictures and glyphs drawn at the screen's own resolution, whatever the scale factor (CTest
 // runs this at 1, 1.25, 1.5 and 2 through QT_SCALE_FACTOR): nothing is drawn at one scale
 // and then stretched, and thin strokes keep their weight.
-#include "ui/components/BundledImage.h"
-#include "ui/components/FittedImage.h"
-#include "ui/components/WindowsBar.h"
+#include "ui/paint/BundledImage.h"
+#include "ui/paint/FittedImage.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/window/WindowsBar.h"
 
 #include "GuiHost.h"
 

@@ -1,7 +1,7 @@
-#include "ui/components/DotsLoading.h"
-#include "ui/components/ShrinkLabel.h"
+#include "ui/widgets/DotsLoading.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QFontMetricsF>
 #include <QTest>

@@ -6,13 +6,13 @@
 #include "screens/history/ComprovantPrintButton.h"
 #include "screens/history/PaymentsTab.h"
 #include "screens/history/filters/PaymentsHistoryFilters.h"
-#include "ui/components/CustomTabBar.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/PageBaseStructure.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/dialogs/OpenDialog.h"
+#include "ui/page/PageBaseStructure.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/CustomTabBar.h"
+#include "ui/widgets/IconButton.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>

@@ -3,7 +3,7 @@
 #include "model/Payment.h"
 #include "payments/PaymentHistory.h"
 #include "screens/history/PaymentInformationTile.h"
-#include "ui/components/FutureBuilderRespost.h"
+#include "ui/page/FutureBuilderRespost.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "navigation/Navigator.h"
 
 #include "screens/history/PaymentsHistoryPage.h"
-#include "ui/components/WindowsBar.h"
 #include "ui/theme/PageBackground.h"
+#include "ui/window/WindowsBar.h"
 
 #include <QVBoxLayout>
 

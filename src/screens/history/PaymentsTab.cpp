@@ -2,9 +2,9 @@
 
 #include "screens/history/PaymentInformationTile.h"
 #include "screens/history/TransactionListModel.h"
-#include "ui/components/EmptyList.h"
-#include "ui/components/SlimScrollBar.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/EmptyList.h"
+#include "ui/widgets/SlimScrollBar.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "screens/home/HomeImgGradientContainer.h"
 
-#include "ui/components/FittedImage.h"
-#include "ui/components/GradientContainer.h"
+#include "ui/paint/FittedImage.h"
+#include "ui/paint/GradientContainer.h"
 #include "ui/theme/ScreenSize.h"
 
 #include <QVBoxLayout>

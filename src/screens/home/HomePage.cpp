@@ -6,11 +6,11 @@
 #include "screens/home/SidebarX.h"
 #include "screens/home/SidebarXController.h"
 #include "screens/home/SidebarXItems.h"
-#include "ui/components/BottomBar.h"
-#include "ui/components/TapToUnfocus.h"
-#include "ui/components/WindowsBar.h"
+#include "ui/page/BottomBar.h"
+#include "ui/page/TapToUnfocus.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/PageBackground.h"
+#include "ui/window/WindowsBar.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

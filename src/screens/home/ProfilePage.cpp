@@ -4,10 +4,10 @@
 
 #include "screens/home/HomeImgGradientContainer.h"
 #include "screens/home/UserDetailCard.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/MyThemes.h"
-#include "ui/theme/ScreenSize.h"
 #include "ui/theme/PageBackground.h"
+#include "ui/theme/ScreenSize.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 
 #include "screens/home/SidebarXController.h"
 #include "screens/home/SidebarXItemButton.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QKeyEvent>
 #include <QPainter>

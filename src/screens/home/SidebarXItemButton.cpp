@@ -1,9 +1,9 @@
 #include "screens/home/SidebarXItemButton.h"
 
-#include "ui/components/ButtonKeys.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/ButtonKeys.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QPainter>
 

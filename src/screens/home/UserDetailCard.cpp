@@ -3,8 +3,8 @@
 #include "format/WordFormat.h"
 #include "model/User.h"
 #include "navigation/Navigator.h"
-#include "ui/components/CustomNetworkImage.h"
-#include "ui/components/ElevationShadow.h"
+#include "ui/images/CustomNetworkImage.h"
+#include "ui/paint/ElevationShadow.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 

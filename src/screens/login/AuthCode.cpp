@@ -2,12 +2,12 @@
 
 #include "access/AuthController.h"
 #include "screens/login/KeepConnected.h"
-#include "ui/components/AuthTextField.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/IconButton.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/IconButton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "screens/login/ImgGradientContainer.h"
 
-#include "ui/components/ElevationShadow.h"
-#include "ui/components/FittedImage.h"
-#include "ui/components/GradientContainer.h"
-#include "ui/components/WindowResizeWatcher.h"
+#include "ui/paint/ElevationShadow.h"
+#include "ui/paint/FittedImage.h"
+#include "ui/paint/GradientContainer.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QVBoxLayout>
 

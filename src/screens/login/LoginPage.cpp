@@ -5,13 +5,13 @@
 #include "screens/login/AuthCode.h"
 #include "screens/login/ImgGradientContainer.h"
 #include "screens/login/ScannerCodeButton.h"
-#include "ui/components/SlimScrollBar.h"
-#include "ui/components/TapToUnfocus.h"
-#include "ui/components/WindowsBar.h"
-#include "ui/components/WindowResizeWatcher.h"
+#include "ui/page/TapToUnfocus.h"
 #include "ui/theme/MyThemes.h"
-#include "ui/theme/ScreenSize.h"
 #include "ui/theme/PageBackground.h"
+#include "ui/theme/ScreenSize.h"
+#include "ui/widgets/SlimScrollBar.h"
+#include "ui/window/WindowResizeWatcher.h"
+#include "ui/window/WindowsBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
-#include "ui/components/IconLabel.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/IconLabel.h"
 
 namespace {
 ButtonBase::Params scannerParams()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/ButtonBase.h"
+#include "ui/widgets/ButtonBase.h"
 
 // "Scanear código": opens the QR scan screen on top of the current one. The login screen
 // shows it only while a camera is present.

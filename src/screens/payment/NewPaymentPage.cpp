@@ -6,15 +6,15 @@
 #include "screens/payment/PaymentForm.h"
 #include "screens/payment/PaymentPage.h"
 #include "server/ServerCall.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/IconLabel.h"
-#include "ui/components/PageBaseStructure.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/dialogs/OpenDialog.h"
+#include "ui/page/PageBaseStructure.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/IconLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,7 +23,7 @@
 
 #include <cmath>
 
-#include "ui/components/AuthTextField.h"
+#include "ui/widgets/AuthTextField.h"
 
 namespace {
 std::shared_ptr<Payment> emptyPayment()

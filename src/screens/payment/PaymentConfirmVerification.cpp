@@ -2,13 +2,13 @@
 
 #include "base/AppContext.h"
 #include "payments/PaymentController.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/IconLabel.h"
 #include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/dialogs/LoadingAlert.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/IconLabel.h"
 
 #include <QPainter>
 #include <QStackedLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Payment.h"
-#include "ui/components/TickSource.h"
+#include "platform/TickSource.h"
 
 #include <QCoroTask>
 #include <QPointer>

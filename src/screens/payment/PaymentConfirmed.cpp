@@ -1,11 +1,11 @@
 #include "screens/payment/PaymentConfirmed.h"
 
 #include "navigation/Navigator.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/ShrinkLabel.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/ShrinkLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QLabel>
 #include <QMovie>

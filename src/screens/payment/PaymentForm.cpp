@@ -5,13 +5,13 @@
 #include "model/Payment.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
-#include "ui/components/AuthTextField.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/ShrinkLabel.h"
-#include "ui/components/TapToUnfocus.h"
-#include "ui/components/WindowResizeWatcher.h"
+#include "ui/page/TapToUnfocus.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/ShrinkLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

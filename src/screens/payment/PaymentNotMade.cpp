@@ -1,12 +1,12 @@
 #include "screens/payment/PaymentNotMade.h"
 
 #include "screens/payment/PaymentConfirmed.h"
-#include "ui/components/IconLabel.h"
-#include "ui/components/ShrinkLabel.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/IconLabel.h"
+#include "ui/widgets/ShrinkLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QVBoxLayout>
 

@@ -10,16 +10,16 @@
 #include "screens/payment/QrCodeImage.h"
 #include "screens/payment/ReceiptPrintButton.h"
 #include "screens/payment/ValueLabel.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/IconLabel.h"
-#include "ui/components/PageBaseStructure.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/dialogs/LoadingAlert.h"
+#include "ui/page/PageBaseStructure.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/IconLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QJsonObject>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Payment.h"
-#include "ui/components/FutureBuilderRespost.h"
+#include "ui/page/FutureBuilderRespost.h"
 
 #include <QCoroTask>
 #include <QPointer>

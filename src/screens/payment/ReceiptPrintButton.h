@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "ui/components/IconButton.h"
+#include "ui/widgets/IconButton.h"
 
 #include <memory>
 

@@ -8,9 +8,9 @@
 #include "screens/qrscan/FlipCamera.h"
 #include "screens/qrscan/KeepConnected.h"
 #include "screens/qrscan/ScanAreaBackdrop.h"
-#include "ui/components/PageAppBar.h"
 #include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/FlowGuard.h"
+#include "ui/page/PageAppBar.h"
 #include "ui/theme/ScreenSize.h"
 
 #include <QTimer>

@@ -2,11 +2,11 @@
 
 #include "format/ShownText.h"
 #include "navigation/Navigator.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/DialogCard.h"
 #include "ui/dialogs/FittingScrollArea.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>

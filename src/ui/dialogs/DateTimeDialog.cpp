@@ -1,13 +1,13 @@
 #include "ui/dialogs/DateTimeDialog.h"
 
 #include "navigation/Navigator.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/ButtonKeys.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/dialogs/DatePickerCalendar.h"
 #include "ui/dialogs/DialogCard.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/ButtonKeys.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

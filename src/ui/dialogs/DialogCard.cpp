@@ -1,7 +1,7 @@
 #include "ui/dialogs/DialogCard.h"
 
-#include "ui/components/BorderRadius.h"
-#include "ui/components/ElevationShadow.h"
+#include "ui/paint/BorderRadius.h"
+#include "ui/paint/ElevationShadow.h"
 #include "ui/theme/MyThemes.h"
 
 #include <QLayout>

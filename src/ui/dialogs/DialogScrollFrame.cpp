@@ -1,8 +1,8 @@
 #include "ui/dialogs/DialogScrollFrame.h"
 
-#include "ui/components/BorderRadius.h"
-#include "ui/components/ElevationShadow.h"
 #include "ui/dialogs/DialogCard.h"
+#include "ui/paint/BorderRadius.h"
+#include "ui/paint/ElevationShadow.h"
 
 DialogScrollFrame::DialogScrollFrame(QWidget *card, QWidget *parent)
     : FittingScrollArea(card, parent)

@@ -1,6 +1,6 @@
 #include "ui/dialogs/FittingScrollArea.h"
 
-#include "ui/components/SlimScrollBar.h"
+#include "ui/widgets/SlimScrollBar.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,12 +1,12 @@
 #include "ui/dialogs/LoadingAlert.h"
 
 #include "navigation/Navigator.h"
-#include "ui/components/DotsLoading.h"
-#include "ui/components/ShrinkLabel.h"
-#include "ui/components/WindowResizeWatcher.h"
 #include "ui/dialogs/DialogCard.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/DotsLoading.h"
+#include "ui/widgets/ShrinkLabel.h"
+#include "ui/window/WindowResizeWatcher.h"
 
 #include <QVBoxLayout>
 

@@ -1,12 +1,12 @@
 #include "ui/dialogs/OpenDialog.h"
 
 #include "navigation/Navigator.h"
-#include "ui/components/IconButton.h"
-#include "ui/components/ShrinkLabel.h"
 #include "ui/dialogs/DialogCard.h"
 #include "ui/dialogs/DialogScrollFrame.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/IconButton.h"
+#include "ui/widgets/ShrinkLabel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -8,11 +8,11 @@
 #include "format/WordFormat.h"
 #include "navigation/Navigator.h"
 #include "payments/FilterController.h"
-#include "ui/components/AuthTextField.h"
-#include "ui/components/ButtonBase.h"
-#include "ui/components/TapToUnfocus.h"
 #include "ui/dialogs/DateTimeDialog.h"
+#include "ui/page/TapToUnfocus.h"
 #include "ui/theme/MyThemes.h"
+#include "ui/widgets/AuthTextField.h"
+#include "ui/widgets/ButtonBase.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
