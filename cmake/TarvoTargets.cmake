@@ -32,22 +32,13 @@ function(tarvo_library name)
 endfunction()
 
 # tarvo_folder_library(name [PUBLIC ...] [PRIVATE ...]): every .cpp/.h under the current folder
-# (recursively) becomes the static library `name`; a folder with no sources gives an
-# interface library, so dependants link the same way before and after the folder fills up.
+# (recursively) becomes the static library `name`.
 function(tarvo_folder_library name)
     cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
          "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
-    set(_cpp ${_sources})
-    list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
-    if(_cpp)
-        tarvo_library(${name} SOURCES ${_sources} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
-    else()
-        add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
-        target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
-    endif()
+    tarvo_library(${name} SOURCES ${_sources} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # tarvo_module(name SOURCES ... LIBS ...): a module the application loads when it first needs
