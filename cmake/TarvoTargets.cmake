@@ -29,6 +29,15 @@ function(tarvo_library name)
     target_include_directories(${name} PUBLIC "${ARG_ROOT}")
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     tarvo_compile_options(${name})
+    tarvo_strict_strings(${name})
+endfunction()
+
+# tarvo_strict_strings(target): no implicit conversion between byte strings and QString or
+# QUrl in the target's own files: a text's encoding is always said (QStringLiteral, u""_s,
+# QString::fromUtf8, QLatin1StringView), and an address is never a plain string.
+function(tarvo_strict_strings target)
+    target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+                               QT_NO_URL_CAST_FROM_STRING)
 endfunction()
 
 # tarvo_folder_library(name [PUBLIC ...] [PRIVATE ...]): every .cpp/.h under the current folder

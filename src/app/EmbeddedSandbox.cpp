@@ -36,9 +36,9 @@ std::unique_ptr<EmbeddedSandbox> EmbeddedSandbox::startIfNeeded(quint16 port)
     auto host = std::make_unique<Host>(options);
     if (!host->server.start()) {
         const QString why = host->server.errorString();
-        throw std::runtime_error(
-            ("the sandbox payment server could not start: " + (why.isEmpty() ? QStringLiteral("no reason given") : why))
-                .toStdString());
+        throw std::runtime_error((QStringLiteral("the sandbox payment server could not start: ") +
+                                  (why.isEmpty() ? QStringLiteral("no reason given") : why))
+                                     .toStdString());
     }
     ServerSettings::setCurrent(ServerSettings{host->server.address(), {host->server.certificate()}});
     return std::unique_ptr<EmbeddedSandbox>(new EmbeddedSandbox(std::move(host)));
