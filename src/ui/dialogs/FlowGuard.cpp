@@ -1,12 +1,13 @@
 #include "ui/dialogs/FlowGuard.h"
 
 #include "navigation/FlowRunner.h"
+#include "server/ErrorMessage.h"
 #include "ui/dialogs/AlertMessage.h"
 
 namespace {
 void recover()
 {
-    alertMessage(QStringLiteral("Algo deu errado!"), QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
+    alertMessage(ErrorMessage::genericTitle, ErrorMessage::generic);
 }
 } // namespace
 
