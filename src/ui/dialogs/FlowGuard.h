@@ -45,8 +45,9 @@ QCoro::Task<> awaitThenDeliver(QPointer<Self> context, QCoro::Task<T> task, Deli
                 flowdetail::deliver(context.data(), deliver);
         });
     } else {
+        T answer = co_await std::move(task);
         // Shared, so that a step kept by a hold stays copyable whatever T is.
-        auto result = std::make_shared<T>(co_await std::move(task));
+        auto result = std::make_shared<T>(std::move(answer));
         deliverOrHold(context, [context, deliver = std::move(deliver), result]() mutable {
             if (context)
                 flowdetail::deliver(context.data(), deliver, std::move(*result));
@@ -59,8 +60,8 @@ QCoro::Task<> awaitThenDeliver(QPointer<Self> context, QCoro::Task<T> task, Deli
 // only if `context` still lives then; the flow itself goes on whether or not it does.
 // `deliver` is a member of Self (called on `context`), a callable taking the context and
 // the result, or one taking only the result (nothing for a Task<>). A throw, from the task
-// or from `deliver`, shows the alert of runGuarded. While a DeliveryHold
-// holds `context`, the result waits for its release instead.
+// or from `deliver`, shows the alert of runGuarded. While a DeliveryHold holds `context`,
+// the result waits for its release instead.
 template <typename Self, typename T, typename Deliver> void runFor(Self *context, QCoro::Task<T> task, Deliver deliver)
 {
     static_assert(std::is_base_of_v<QObject, Self>, "a flow is tied to a QObject");
