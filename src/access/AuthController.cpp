@@ -5,6 +5,7 @@
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "server/ErrorMessage.h"
 #include "server/ResultMap.h"
 #include "server/UserApi.h"
 #include "ui/dialogs/AlertMessage.h"
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace {
-const QString genericMessage = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
-
 RequestParameters loginParameters(const QString &accessCode)
 {
     return {{QStringLiteral("access_code"), accessCode}};
@@ -46,7 +45,7 @@ QString rejectionMessage(const ResultMap &answer)
     QJsonValue message = answer.value(QStringLiteral("message"));
     if (message.isUndefined() || message.isNull())
         message = answer.data().toObject().value(QStringLiteral("message"));
-    return message.isString() ? message.toString() : genericMessage;
+    return message.isString() ? message.toString() : ErrorMessage::generic;
 }
 
 // Fills the shared User; on failure it is left exactly as it was.
@@ -107,7 +106,7 @@ QCoro::Task<> implementLogin(QString accessCode, bool keepConnected)
     } catch (...) {
         // An answer the sign-in cannot use: the operator is told and the waiting dialog does
         // not stay up.
-        message = genericMessage;
+        message = ErrorMessage::generic;
     }
     if (!nav)
         co_return;

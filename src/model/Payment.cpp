@@ -9,6 +9,8 @@
 #include <QJsonValue>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 // JSON numbers carry no integer/decimal distinction once parsed; an integral value that
@@ -58,6 +60,23 @@ QString priceText(const QJsonObject &data)
     throw DataError(QStringLiteral("\"price\" deveria ser um número"));
 }
 
+// The id of a new charge, read more loosely than a transaction's: any whole JSON number
+// (17.0 too) that a double holds exactly.
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.0e15)
+        return std::nullopt;
+    return qint64(number);
+}
+
+std::optional<QString> textOrNone(const QJsonValue &value)
+{
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
 } // namespace
 
 Payment Payment::setPaymentModel(const QJsonObject &data)
@@ -76,4 +95,12 @@ Payment Payment::setPaymentModel(const QJsonObject &data)
 Payment Payment::setPaymentModel(const TransactionRecord &record)
 {
     return record.toPayment();
+}
+
+void Payment::takeCreatedCharge(const QJsonValue &data)
+{
+    const QJsonObject charge = data.toObject();
+    id = wholeNumber(charge.value(QStringLiteral("payment_id")));
+    qrCodeBase64 = textOrNone(charge.value(QStringLiteral("qr_code_base64")));
+    linkPayment = textOrNone(charge.value(QStringLiteral("link_payment")));
 }

@@ -28,6 +28,11 @@ public:
     // The same for a charge of the history, held as a record.
     static Payment setPaymentModel(const TransactionRecord &record);
 
+    // Takes the id, QR code and link from the payment server's answer to a new charge
+    // (its "data"). Never throws: a field that is missing or of another type stays absent,
+    // and an id must be a whole number no larger than 9e15 in magnitude.
+    void takeCreatedCharge(const QJsonValue &data);
+
     bool operator==(const Payment &) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "base/AppContext.h"
 #include "navigation/DialogOverlay.h"
 #include "navigation/Navigator.h"
+#include "server/ErrorMessage.h"
 #include "server/PaymentApi.h"
 #include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/FlowGuard.h"
@@ -150,15 +151,14 @@ QCoro::Task<bool> implementVerifyPayment(qint64 id, VerifyOrigin origin)
         if (origin == VerifyOrigin::Automatic && !answer.status().isBool()) {
             // An answer that cannot be read: said once, like a failed request, instead of
             // an error every three seconds.
-            runGuarded(
-                showVerificationFailure(QStringLiteral("Algo deu errado, tente novamente mais tarde!"), origin, id));
+            runGuarded(showVerificationFailure(ErrorMessage::generic, origin, id));
             co_return false;
         }
         co_return paidStatus(answer);
     }
 
     // The alert is left to the operator: false is given at once.
-    const QString message = answer.message().value_or(QStringLiteral("Algo deu errado, tente novamente mais tarde!"));
+    const QString message = answer.message().value_or(ErrorMessage::generic);
     runGuarded(showVerificationFailure(message, origin, id));
     co_return false;
 }

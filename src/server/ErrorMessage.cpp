@@ -5,8 +5,6 @@
 #include <QJsonObject>
 #include <QLocale>
 
-const QString ErrorMessage::generic = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
-
 QString ErrorMessage::textOf(const QJsonValue &value)
 {
     switch (value.type()) {

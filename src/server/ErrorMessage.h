@@ -13,7 +13,9 @@ QString getErrorMessage(const std::optional<HttpAnswer> &answer);
 
 class ErrorMessage {
 public:
-    static const QString generic; // "Algo deu errado, tente novamente mais tarde!"
+    // The title and text of an alert about a failure that has no message of its own.
+    static inline const QString genericTitle = QStringLiteral("Algo deu errado!");
+    static inline const QString generic = QStringLiteral("Algo deu errado, tente novamente mais tarde!");
     // A JSON value as text for the operator: a string unchanged, anything else as JSON.
     static QString textOf(const QJsonValue &value);
 };

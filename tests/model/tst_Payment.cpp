@@ -69,6 +69,8 @@ private Q_SLOTS:
     void wrongTypesThrow_data();
     void wrongTypesThrow();
     void travelsInAVariant();
+    void createdCharge_data();
+    void createdCharge();
 };
 
 void TestPayment::initTestCase()
@@ -378,6 +380,46 @@ void TestPayment::travelsInAVariant()
     const QVariant argument = QVariant::fromValue(payment);
     QVERIFY(argument.canConvert<Payment>());
     QCOMPARE(argument.value<Payment>(), payment);
+}
+
+void TestPayment::createdCharge_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<Payment>("expected");
+    const auto charge = [](std::optional<qint64> id, std::optional<QString> qr, std::optional<QString> link) {
+        Payment payment;
+        payment.id = id;
+        payment.qrCodeBase64 = std::move(qr);
+        payment.linkPayment = std::move(link);
+        return payment;
+    };
+    const QString qr = QStringLiteral("iVBOR");
+    const QString link = QStringLiteral("https://127.0.0.1/pay/17");
+    QTest::newRow("every field")
+        << R"({"payment_id": 17, "qr_code_base64": "iVBOR", "link_payment": "https://127.0.0.1/pay/17"})"
+        << charge(17, qr, link);
+    QTest::newRow("whole number written with a point") << R"({"payment_id": 17.0})" << charge(17, {}, {});
+    QTest::newRow("largest id") << R"({"payment_id": 9000000000000000})" << charge(9000000000000000, {}, {});
+    QTest::newRow("negative id") << R"({"payment_id": -3})" << charge(-3, {}, {});
+    QTest::newRow("fraction") << R"({"payment_id": 17.5, "qr_code_base64": "iVBOR"})" << charge({}, qr, {});
+    QTest::newRow("too large") << R"({"payment_id": 9000000000000001})" << charge({}, {}, {});
+    QTest::newRow("id as text") << R"({"payment_id": "17"})" << charge({}, {}, {});
+    QTest::newRow("texts of another type")
+        << R"({"payment_id": 17, "qr_code_base64": 5, "link_payment": null})" << charge(17, {}, {});
+    QTest::newRow("no object") << R"(["17"])" << charge({}, {}, {});
+}
+
+// A new charge's answer is read loosely: what cannot be used stays absent, and nothing throws.
+void TestPayment::createdCharge()
+{
+    QFETCH(QString, data);
+    QFETCH(Payment, expected);
+    const QByteArray wrapped = QByteArrayLiteral("{\"data\": ") + data.toUtf8() + QByteArrayLiteral("}");
+    Payment payment;
+    payment.value = QStringLiteral("R$ 1,00");
+    expected.value = payment.value;
+    payment.takeCreatedCharge(json(wrapped.constData()).value(QStringLiteral("data")));
+    QCOMPARE(payment, expected);
 }
 
 QTEST_APPLESS_MAIN(TestPayment)

@@ -36,7 +36,9 @@ PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> on
 {
     Navigator::handTo(this, navigator);
     setObjectName(QStringLiteral("paymentsHistoryPage"));
-    // The history is asked for first, so that the request runs while the page is built.
+    // The history is asked for first, so that the request runs while the page is built; a
+    // fetch that could not even start ends at once, and is shown once the page exists.
+    DeliveryHold untilBuilt(this);
     startFetch();
     const auto &theme = MyThemes::of();
 
@@ -95,12 +97,7 @@ PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> on
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_frame);
     m_print->refresh();
-    // A fetch that could not even start ends before the page exists: shown now.
-    if (m_earlyEnd) {
-        EarlyEnd early = std::move(*m_earlyEnd);
-        m_earlyEnd.reset();
-        fetchEnded(early.snapshot, std::move(early.transactions), early.success);
-    }
+    untilBuilt.release();
 }
 
 FinishedPayments *PaymentsHistoryPage::finishedPayments()
@@ -142,43 +139,35 @@ void PaymentsHistoryPage::startFetch()
     if (m_result)
         m_result->setSnapshot(ResultSnapshot::waiting());
     Navigator *nav = Navigator::of(this);
-    runGuarded(
-        fetch(QPointer<PaymentsHistoryPage>(this), nav ? nav->user().accessCode.value_or(QString()) : QString()));
+    QCoro::Task<FetchEnd> fetching = fetch(nav ? nav->user().accessCode.value_or(QString()) : QString());
+    runFor(this, std::move(fetching), &PaymentsHistoryPage::fetchEnded);
 }
 
-QCoro::Task<> PaymentsHistoryPage::fetch(QPointer<PaymentsHistoryPage> self, QString accessCode)
+QCoro::Task<PaymentsHistoryPage::FetchEnd> PaymentsHistoryPage::fetch(QString accessCode)
 {
-    ResultSnapshot snapshot = ResultSnapshot::failed();
-    TransactionList transactions;
-    bool success = false;
+    FetchEnd end{.snapshot = ResultSnapshot::failed()};
     try {
         const ResultMap result = co_await implementGetPaymentsHistory(accessCode);
-        snapshot = ResultSnapshot::of(result);
-        success = result.success();
-        if (success)
-            transactions = transactionsOf(result);
+        end.snapshot = ResultSnapshot::of(result);
+        end.success = result.success();
+        if (end.success)
+            end.transactions = transactionsOf(result);
     } catch (...) {
         // An answer that is no history: the error view, and the next rebuild asks again.
-        snapshot = ResultSnapshot::failed();
-        success = false;
+        end = FetchEnd{.snapshot = ResultSnapshot::failed()};
     }
-    if (self)
-        self->fetchEnded(snapshot, std::move(transactions), success);
+    co_return end;
 }
 
-void PaymentsHistoryPage::fetchEnded(const ResultSnapshot &snapshot, TransactionList transactions, bool success)
+void PaymentsHistoryPage::fetchEnded(FetchEnd end)
 {
-    if (!m_result) {
-        m_earlyEnd = EarlyEnd{snapshot, std::move(transactions), success};
-        return;
-    }
     m_fetching = false;
-    if (success) {
-        m_allTransactions = std::move(transactions);
+    if (end.success) {
+        m_allTransactions = std::move(end.transactions);
         m_shownTransactions = m_allTransactions;
         showTabs();
     }
-    m_result->setSnapshot(snapshot);
+    m_result->setSnapshot(end.snapshot);
 }
 
 void PaymentsHistoryPage::showTabs()

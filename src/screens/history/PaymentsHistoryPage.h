@@ -58,21 +58,20 @@ private:
     void startFetch();
     void open(const Payment &payment);
     void openGuarded(const Payment &payment);
-    static QCoro::Task<> fetch(QPointer<PaymentsHistoryPage> self, QString accessCode);
-    void fetchEnded(const ResultSnapshot &snapshot, TransactionList transactions, bool success);
+    // How a fetch of the history ended.
+    struct FetchEnd {
+        ResultSnapshot snapshot;
+        TransactionList transactions;
+        bool success = false;
+    };
+    static QCoro::Task<FetchEnd> fetch(QString accessCode);
+    void fetchEnded(FetchEnd end);
 
     std::function<void(const Payment &)> m_onOpen;
     TransactionList m_allTransactions;
     TransactionList m_shownTransactions;
     PaymentSelection m_selection;
     bool m_fetching = false;
-    // The end of a fetch that finished while the page was still being built.
-    struct EarlyEnd {
-        ResultSnapshot snapshot;
-        TransactionList transactions;
-        bool success = false;
-    };
-    std::optional<EarlyEnd> m_earlyEnd;
 
     PageBaseStructure *m_frame = nullptr;
     IconButton *m_selectionToggle = nullptr;

@@ -138,14 +138,11 @@ void PaymentConfirmVerification::runAutomaticCheck()
     if (!m_payment || !m_payment->id)
         return;
     Q_EMIT automaticCheckStarted();
-    runGuarded(automaticCheck(QPointer<PaymentConfirmVerification>(this), *m_payment->id));
-}
-
-QCoro::Task<> PaymentConfirmVerification::automaticCheck(QPointer<PaymentConfirmVerification> self, qint64 id)
-{
-    const bool paid = co_await implementVerifyPayment(id, VerifyOrigin::Automatic);
-    if (paid && self)
-        self->finished();
+    QCoro::Task<bool> check = implementVerifyPayment(*m_payment->id, VerifyOrigin::Automatic);
+    runFor(this, std::move(check), [](PaymentConfirmVerification *self, bool paid) {
+        if (paid)
+            self->finished();
+    });
 }
 
 void PaymentConfirmVerification::verifyByButton()

@@ -69,7 +69,6 @@ private:
     CountdownBar *m_bar;
     ButtonBase *m_button;
 
-    static QCoro::Task<> automaticCheck(QPointer<PaymentConfirmVerification> self, qint64 id);
     static QCoro::Task<> buttonCheck(QPointer<PaymentConfirmVerification> self, std::optional<qint64> id);
 };
 

@@ -21,28 +21,12 @@
 #include "ui/widgets/IconLabel.h"
 #include "ui/window/WindowResizeWatcher.h"
 
-#include <QJsonObject>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 const QString approved = QStringLiteral("approved");
-
-std::optional<qint64> integerOf(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.0e15)
-        return std::nullopt;
-    return qint64(number);
-}
-
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
 } // namespace
 
 PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()> onBack, QWidget *parent,
@@ -57,11 +41,14 @@ PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()>
     setObjectName(QStringLiteral("paymentPage"));
     // A new charge is sent first, so that the request runs on its thread while the page is
     // built. Its answer comes on a later turn of the event loop; one that ends at once (the
-    // request could not be made) is kept until the page exists.
-    if (!m_payment->id) {
+    // request could not be made) is held until the page exists.
+    DeliveryHold untilBuilt(this);
+    const bool known = m_payment->id.has_value();
+    if (!known) {
         Navigator *nav = Navigator::of(this);
         const QString accessCode = nav ? nav->user().accessCode.value_or(QString()) : QString();
-        runGuarded(createCharge(QPointer<PaymentPage>(this), m_payment, accessCode));
+        QCoro::Task<ResultSnapshot> creation = createCharge(m_payment, accessCode);
+        runFor(this, std::move(creation), &PaymentPage::requestEnded);
     }
 
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
@@ -83,40 +70,30 @@ PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()>
 
     new WindowResizeWatcher(this, [this] { resizeQrArea(); });
 
-    if (m_earlyAnswer)
-        requestEnded(*std::exchange(m_earlyAnswer, std::nullopt));
-    else if (m_payment->id)
+    untilBuilt.release();
+    if (known)
         rebuild();
 }
 
-QCoro::Task<> PaymentPage::createCharge(QPointer<PaymentPage> self, std::shared_ptr<Payment> payment,
-                                        QString accessCode)
+QCoro::Task<ResultSnapshot> PaymentPage::createCharge(std::shared_ptr<Payment> payment, QString accessCode)
 {
     ResultSnapshot snapshot = ResultSnapshot::failed();
     try {
         const ResultMap result = co_await implementManager(accessCode, *payment);
-        if (result.success() && !payment->id) {
-            const QJsonObject body = result.data().toObject();
-            payment->id = integerOf(body.value(QStringLiteral("payment_id")));
-            payment->qrCodeBase64 = textOf(body.value(QStringLiteral("qr_code_base64")));
-            payment->linkPayment = textOf(body.value(QStringLiteral("link_payment")));
-        }
+        // Written into the shared payment whether or not the page still lives.
+        if (result.success() && !payment->id)
+            payment->takeCreatedCharge(result.data());
         snapshot = ResultSnapshot::of(result);
     } catch (...) {
         // An answer the view cannot use ends the request without a result: the error view
         // says so and the back arrow leaves it.
         snapshot = ResultSnapshot::failed();
     }
-    if (self)
-        self->requestEnded(snapshot);
+    co_return snapshot;
 }
 
 void PaymentPage::requestEnded(const ResultSnapshot &snapshot)
 {
-    if (!m_result) {
-        m_earlyAnswer = snapshot;
-        return;
-    }
     m_result->setSnapshot(snapshot);
     if (m_result->view() == FutureBuilderRespost::View::Child)
         rebuild();

@@ -55,7 +55,8 @@ private:
     void requestEnded(const ResultSnapshot &snapshot);
     void resizeQrArea();
 
-    static QCoro::Task<> createCharge(QPointer<PaymentPage> self, std::shared_ptr<Payment> payment, QString accessCode);
+    // Sends the new charge; the answer is written into `payment`, whose view may be gone.
+    static QCoro::Task<ResultSnapshot> createCharge(std::shared_ptr<Payment> payment, QString accessCode);
     static QCoro::Task<> shareLink(std::optional<QString> link, QPointer<Navigator> nav);
 
     std::shared_ptr<Payment> m_payment;
@@ -63,8 +64,6 @@ private:
     PageBaseStructure *m_frame = nullptr;
     FutureBuilderRespost *m_result = nullptr;
     ReceiptPrintButton *m_print = nullptr;
-    // The charge's answer when it came before the page was built.
-    std::optional<ResultSnapshot> m_earlyAnswer;
     QWidget *m_contentHost;
     QVBoxLayout *m_contentLayout;
     QPointer<QWidget> m_content;

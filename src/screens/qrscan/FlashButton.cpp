@@ -1,6 +1,7 @@
 #include "screens/qrscan/FlashButton.h"
 
 #include "platform/CameraView.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 
 FlashButton::FlashButton(CameraViewController *controller, std::function<void()> onPressed, QWidget *parent)
@@ -30,10 +31,15 @@ void FlashButton::refresh()
         setVisible(false);
         return;
     }
-    ask(this, m_controller, question);
+    QCoro::Task<std::optional<bool>> asking = ask(m_controller);
+    runFor(this, std::move(asking), [question](FlashButton *self, std::optional<bool> answer) {
+        // A later question makes this answer stale.
+        if (self->m_question == question)
+            self->showAnswer(answer);
+    });
 }
 
-QCoro::Task<> FlashButton::ask(QPointer<FlashButton> self, QPointer<CameraViewController> controller, quint64 question)
+QCoro::Task<std::optional<bool>> FlashButton::ask(QPointer<CameraViewController> controller)
 {
     std::optional<bool> answer;
     try {
@@ -41,9 +47,7 @@ QCoro::Task<> FlashButton::ask(QPointer<FlashButton> self, QPointer<CameraViewCo
     } catch (...) {
         answer.reset();
     }
-    // A later question, or the button gone, makes this answer stale.
-    if (self && self->m_question == question)
-        self->showAnswer(answer);
+    co_return answer;
 }
 
 void FlashButton::showAnswer(std::optional<bool> flashOn)

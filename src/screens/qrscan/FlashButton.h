@@ -29,7 +29,8 @@ public:
     [[nodiscard]] std::optional<bool> shownFlashOn() const;
 
 private:
-    static QCoro::Task<> ask(QPointer<FlashButton> self, QPointer<CameraViewController> controller, quint64 question);
+    // The controller's answer; none when it could not give one.
+    static QCoro::Task<std::optional<bool>> ask(QPointer<CameraViewController> controller);
     void showAnswer(std::optional<bool> flashOn);
 
     QPointer<CameraViewController> m_controller;

@@ -1,5 +1,6 @@
 #include "screens/qrscan/FlipCamera.h"
 
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
 
 FlipCamera::FlipCamera(CameraViewController *controller, std::function<void()> onPressed, QWidget *parent)
@@ -23,20 +24,25 @@ void FlipCamera::setController(CameraViewController *controller)
 void FlipCamera::refresh()
 {
     const quint64 question = ++m_question;
-    if (m_controller)
-        ask(this, m_controller, question);
+    if (!m_controller)
+        return;
+    QCoro::Task<std::optional<CameraPosition>> asking = ask(m_controller);
+    runFor(this, std::move(asking), [question](FlipCamera *self, std::optional<CameraPosition> answer) {
+        // A later question makes this answer stale; none leaves the icon as it was.
+        if (self->m_question != question || !answer)
+            return;
+        self->m_inUse = answer;
+        self->setGlyph(MaterialIcons::cameraSwitch);
+    });
 }
 
-QCoro::Task<> FlipCamera::ask(QPointer<FlipCamera> self, QPointer<CameraViewController> controller, quint64 question)
+QCoro::Task<std::optional<CameraPosition>> FlipCamera::ask(QPointer<CameraViewController> controller)
 {
     std::optional<CameraPosition> answer;
     try {
         answer = co_await controller->getCameraInfo();
     } catch (...) {
-        // Not known: the icon stays as it was.
+        // Not known.
     }
-    if (!self || self->m_question != question || !answer)
-        co_return;
-    self->m_inUse = answer;
-    self->setGlyph(MaterialIcons::cameraSwitch);
+    co_return answer;
 }

@@ -26,7 +26,8 @@ public:
     [[nodiscard]] std::optional<CameraPosition> cameraInUse() const { return m_inUse; }
 
 private:
-    static QCoro::Task<> ask(QPointer<FlipCamera> self, QPointer<CameraViewController> controller, quint64 question);
+    // The controller's answer; none when it could not give one.
+    static QCoro::Task<std::optional<CameraPosition>> ask(QPointer<CameraViewController> controller);
 
     QPointer<CameraViewController> m_controller;
     std::function<void()> m_onPressed;

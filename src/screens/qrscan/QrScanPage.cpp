@@ -167,42 +167,52 @@ void QrScanPage::keepConnectedOnChanged(bool value)
 
 void QrScanPage::flashToggle()
 {
-    runGuarded(toggleFlashFlow(this, m_state.controller));
+    QCoro::Task<FlashToggle> toggling = toggleFlashFlow(m_state.controller);
+    runFor(this, std::move(toggling), &QrScanPage::flashToggled);
 }
 
 void QrScanPage::switchCamera()
 {
-    runGuarded(switchCameraFlow(this, m_state.controller));
+    QCoro::Task<bool> switching = switchCameraFlow(m_state.controller);
+    runFor(this, std::move(switching), [](QrScanPage *self, bool switched) {
+        if (switched)
+            self->redraw();
+    });
 }
 
-QCoro::Task<> QrScanPage::toggleFlashFlow(QPointer<QrScanPage> self, QPointer<CameraViewController> controller)
+QCoro::Task<QrScanPage::FlashToggle> QrScanPage::toggleFlashFlow(QPointer<CameraViewController> controller)
 {
     if (controller) {
         try {
             co_await controller->toggleFlash();
         } catch (const CameraError &error) {
-            if (self && error.description() == CameraError::flashUnsupported)
-                self->showAlert(noFlashMessage);
-            co_return;
+            co_return error.description() == CameraError::flashUnsupported ? FlashToggle::Unsupported
+                                                                           : FlashToggle::Failed;
         } catch (...) {
-            co_return;
+            co_return FlashToggle::Failed;
         }
     }
-    if (self)
-        self->redraw();
+    co_return FlashToggle::Done;
 }
 
-QCoro::Task<> QrScanPage::switchCameraFlow(QPointer<QrScanPage> self, QPointer<CameraViewController> controller)
+void QrScanPage::flashToggled(FlashToggle outcome)
+{
+    if (outcome == FlashToggle::Done)
+        redraw();
+    else if (outcome == FlashToggle::Unsupported)
+        showAlert(noFlashMessage);
+}
+
+QCoro::Task<bool> QrScanPage::switchCameraFlow(QPointer<CameraViewController> controller)
 {
     if (controller) {
         try {
             co_await controller->flipCamera();
         } catch (const CameraError &) {
-            co_return;
+            co_return false;
         }
     }
-    if (self)
-        self->redraw();
+    co_return true;
 }
 
 void QrScanPage::redraw()

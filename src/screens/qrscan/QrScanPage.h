@@ -74,8 +74,13 @@ private:
     void showAlert(const QString &message);
     void closeAlerts();
 
-    static QCoro::Task<> toggleFlashFlow(QPointer<QrScanPage> self, QPointer<CameraViewController> controller);
-    static QCoro::Task<> switchCameraFlow(QPointer<QrScanPage> self, QPointer<CameraViewController> controller);
+    // How a toggle of the flash ended: done (or no camera yet), refused by a camera without
+    // a flash, or failed otherwise.
+    enum class FlashToggle { Done, Unsupported, Failed };
+    static QCoro::Task<FlashToggle> toggleFlashFlow(QPointer<CameraViewController> controller);
+    void flashToggled(FlashToggle outcome);
+    // False when the camera refused to switch (nothing changed).
+    static QCoro::Task<bool> switchCameraFlow(QPointer<CameraViewController> controller);
 
     State m_state;
     bool m_released = false;

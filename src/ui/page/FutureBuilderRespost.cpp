@@ -1,6 +1,7 @@
 #include "ui/page/FutureBuilderRespost.h"
 
 #include "format/ShownText.h"
+#include "server/ErrorMessage.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
@@ -113,5 +114,5 @@ QString FutureBuilderRespost::errorMessage() const
 {
     if (m_snapshot.state == ResultSnapshot::State::FinishedWithResult && m_snapshot.message)
         return shownText(*m_snapshot.message);
-    return fallbackMessage;
+    return ErrorMessage::genericTitle;
 }

@@ -44,7 +44,6 @@ class FutureBuilderRespost : public QWidget {
 public:
     static constexpr double dotsFraction = 0.10;
     static constexpr double errorIconFraction = 0.15;
-    static inline const QString fallbackMessage = QStringLiteral("Algo deu errado!");
 
     enum class View { Loading, Child, Error };
 
