@@ -82,6 +82,7 @@ function(tarvo_module name)
     tarvo_link_completely(${name})
     # Installed, it finds the interface library from its own folder.
     file(RELATIVE_PATH _up "/${TARVO_MODULE_DIR}" "/${TARVO_INTERFACE_DIR}")
+    string(REGEX REPLACE "/$" "" _up "${_up}")
     set_target_properties(${name} PROPERTIES PREFIX "" LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/module.map"
                           LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${TARVO_MODULE_DIR}"
                           INSTALL_RPATH "$ORIGIN/${_up}")
