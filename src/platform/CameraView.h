@@ -153,3 +153,7 @@ private:
     PresenceProbe m_presenceProbe;
     std::optional<bool> m_lastPresence;
 };
+
+// The entry function of a camera module (see ModuleCameraView): a new camera view. Declared
+// beside the interface so that the module's definition and the program's call cannot differ.
+extern "C" CameraView *tarvoCreateCameraView(QObject *parent);

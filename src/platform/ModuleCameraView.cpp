@@ -5,7 +5,7 @@
 #include <QMetaMethod>
 
 namespace {
-using CreateCameraView = CameraView *(*)(QObject *parent);
+using CreateCameraView = decltype(&tarvoCreateCameraView);
 }
 
 ModuleCameraView::ModuleCameraView(QString modulePath, QString deviceFolder, QObject *parent)

@@ -1,7 +1,7 @@
 #include "platform/ModulePrintService.h"
 
 namespace {
-using CreatePrintService = PrintService *(*)(QWidget *window);
+using CreatePrintService = decltype(&tarvoCreatePrintService);
 }
 
 ModulePrintService::ModulePrintService(QString modulePath, QWidget *window)

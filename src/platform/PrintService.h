@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QWidget;
+
 // A paper format in PDF points (1/72 inch), orientation included: a landscape format is
 // wider than it is high.
 struct PageFormat {
@@ -62,5 +64,10 @@ public:
     // PrintError when the service fails, or what the layout callback threw.
     virtual QCoro::Task<> printDocument(PrintJob job) = 0;
 };
+
+// The entry function of a print module (see ModulePrintService): a new print service over
+// `window`. Declared beside the interface so that the module's definition and the program's
+// call cannot differ.
+extern "C" PrintService *tarvoCreatePrintService(QWidget *window);
 
 Q_DECLARE_METATYPE(PageFormat)

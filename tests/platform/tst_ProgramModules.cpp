@@ -1,8 +1,9 @@
 // The camera view and the print service as the application has them: their code in modules
 // loaded when first needed. The presence of a camera is read from the video devices without
 // the camera module; what the modules make works across the module boundary (signals,
-// coroutines, errors thrown on either side and caught on the other); a module that is missing
-// or broken leaves no camera and no view, or a print error, with one console line.
+// coroutines, errors thrown on either side and caught on the other); a module that is missing,
+// broken or needs what the program lacks leaves no camera and no view, or a print error, with
+// one console line.
 #include "platform/ModuleCameraView.h"
 #include "platform/ModulePrintService.h"
 #include "platform/VideoCaptureDevices.h"
@@ -86,6 +87,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("not a module") << QByteArray("not a shared object");
+        QFile mismatched(QStringLiteral(TARVO_TEST_MISMATCHED_MODULE));
+        QVERIFY(mismatched.open(QIODevice::ReadOnly));
+        QTest::newRow("needs what the program lacks") << mismatched.readAll();
     }
 
     void modulesThatCannotLoad()
