@@ -60,7 +60,8 @@ std::optional<CertificateMaker::Identity> CertificateMaker::issue(const Request 
     Owned<X509> issuerCert;
     Owned<EVP_PKEY> issuerKey;
     if (request.issuer) {
-        Owned<BIO> certIn(BIO_new_mem_buf(request.issuer->certificatePem.constData(), int(request.issuer->certificatePem.size())));
+        Owned<BIO> certIn(
+            BIO_new_mem_buf(request.issuer->certificatePem.constData(), int(request.issuer->certificatePem.size())));
         Owned<BIO> keyIn(BIO_new_mem_buf(request.issuer->keyPem.constData(), int(request.issuer->keyPem.size())));
         if (!certIn || !keyIn)
             return std::nullopt;

@@ -28,8 +28,8 @@ public:
         QString commonName = QStringLiteral("127.0.0.1");
         // subjectAltName in OpenSSL's notation; ignored for an authority.
         QString alternativeNames = QStringLiteral("IP:127.0.0.1,DNS:localhost");
-        bool authority = false;                  // a CA certificate that can sign others
-        std::optional<Identity> issuer;          // self-signed when none
+        bool authority = false;         // a CA certificate that can sign others
+        std::optional<Identity> issuer; // self-signed when none
     };
 
     // The sandbox's own identity: self-signed for IP:127.0.0.1 and DNS:localhost, valid from

@@ -35,7 +35,7 @@ struct ScriptedAnswer {
     // to see a dropped connection scripts the drop with times = 0 and clears it afterwards.
     int times = 1;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers, e.g. a Location
-    bool cutShort = false; // announce the whole body, send only its first half, then close
+    bool cutShort = false;                        // announce the whole body, send only its first half, then close
 };
 
 // What the server received, as it arrived.

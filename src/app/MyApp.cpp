@@ -131,15 +131,14 @@ void MyApp::completeServices()
             "preference store", [this] { m_services.preferenceStore = std::make_unique<QtPreferenceStore>(); });
     }
     if (!m_services.printService) {
-        PlatformServices::registerFacility(
-            "print service", [this] {
+        PlatformServices::registerFacility("print service", [this] {
 #if TARVO_MODULES
-                m_services.printService =
-                    std::make_unique<ModulePrintService>(ModulePrintService::installedModule(), m_window.get());
+            m_services.printService =
+                std::make_unique<ModulePrintService>(ModulePrintService::installedModule(), m_window.get());
 #else
                 m_services.printService = std::make_unique<QtPrintService>(m_window.get());
 #endif
-            });
+        });
     }
     if (!m_services.share) {
         PlatformServices::registerFacility("share", [this] {

@@ -22,7 +22,10 @@ public:
     ~ModuleCameraView() override;
 
     // The module where the application installs it.
-    [[nodiscard]] static QString installedModule() { return ProgramModule::installed(QStringLiteral("tarvo-camera.so")); }
+    [[nodiscard]] static QString installedModule()
+    {
+        return ProgramModule::installed(QStringLiteral("tarvo-camera.so"));
+    }
 
     bool hasCamera() override;
     QWidget *createView(CameraViewOptions options, QWidget *parent) override;

@@ -17,7 +17,10 @@ public:
     ~ModulePrintService() override;
 
     // The module where the application installs it.
-    [[nodiscard]] static QString installedModule() { return ProgramModule::installed(QStringLiteral("tarvo-print.so")); }
+    [[nodiscard]] static QString installedModule()
+    {
+        return ProgramModule::installed(QStringLiteral("tarvo-print.so"));
+    }
 
     QCoro::Task<> printDocument(PrintJob job) override;
 

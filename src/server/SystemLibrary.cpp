@@ -21,7 +21,8 @@ bool SystemLibrary::load(const QList<Name> &candidates)
             return true;
         errors << m_library.errorString();
     }
-    std::fprintf(stderr, "%s could not be loaded: %s\n", qPrintable(m_what), qPrintable(errors.join(QStringLiteral("; "))));
+    std::fprintf(stderr, "%s could not be loaded: %s\n", qPrintable(m_what),
+                 qPrintable(errors.join(QStringLiteral("; "))));
     return false;
 }
 

@@ -25,7 +25,6 @@
 #include <QTest>
 #include <QCoroTask>
 
-
 namespace {
 // A free loopback port: listen on an ephemeral one, then let it go.
 quint16 freePort()

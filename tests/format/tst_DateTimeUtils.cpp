@@ -60,8 +60,8 @@ void TestDateTimeUtils::namesAreThoseOfTheBrazilianLocale()
     const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
     for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1)) {
         const QDateTime dateTime(day, QTime(8, 7));
-        const QString expected = portuguese.toString(day, QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")) +
-                                 QStringLiteral(" - 08:07");
+        const QString expected =
+            portuguese.toString(day, QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")) + QStringLiteral(" - 08:07");
         QCOMPARE(DateTimeUtils::dateTimeInFull(dateTime), expected);
     }
 }

@@ -276,14 +276,14 @@ void TestPayment::instantsAcrossOffsetChanges_data()
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("last");
-    QTest::newRow("summer time at midnight") << QByteArray("BRT3BRST,M11.1.0/0,M2.3.0/0") << QDate(2018, 11, 3)
-                                             << QDate(2018, 11, 4);
+    QTest::newRow("summer time at midnight")
+        << QByteArray("BRT3BRST,M11.1.0/0,M2.3.0/0") << QDate(2018, 11, 3) << QDate(2018, 11, 4);
     QTest::newRow("back at midnight") << QByteArray("BRT3BRST,M11.1.0/0,M2.3.0/0") << QDate(2019, 2, 16)
                                       << QDate(2019, 2, 17);
     QTest::newRow("half an hour back") << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0") << QDate(2023, 4, 1)
                                        << QDate(2023, 4, 2);
-    QTest::newRow("half an hour forward") << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0")
-                                          << QDate(2023, 10, 1) << QDate(2023, 10, 1);
+    QTest::newRow("half an hour forward")
+        << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0") << QDate(2023, 10, 1) << QDate(2023, 10, 1);
     QTest::newRow("forward at 1:00") << QByteArray("GMT0BST,M3.5.0/1,M10.5.0") << QDate(2023, 3, 26)
                                      << QDate(2023, 3, 26);
 }

@@ -42,8 +42,8 @@ void preloadBundledPngs(const QStringList &resources)
     for (const QString &resource : resources) {
         if (store.pending.contains(resource))
             continue;
-        auto task = std::make_shared<std::packaged_task<QImage()>>(
-            [resource] { return drawable(readBundledPng(resource)); });
+        auto task =
+            std::make_shared<std::packaged_task<QImage()>>([resource] { return drawable(readBundledPng(resource)); });
         store.pending.insert(resource, task->get_future().share());
         QThreadPool::globalInstance()->start([task] { (*task)(); });
     }

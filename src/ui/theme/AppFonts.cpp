@@ -91,10 +91,10 @@ void registerApplicationFonts()
         // The fonts are stored uncompressed and read where they lie in the program, so only
         // the parts of them that are used are ever loaded (a compressed copy would be
         // inflated whole into memory).
-        QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
-                              ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
-                                                        qsizetype(resource.size()))
-                              : resource.uncompressedData();
+        QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
+                : resource.uncompressedData();
         // The icon font registers under a family of its own: a system may have "Material
         // Icons" installed too (another version, or compressed, which is slow to open), and
         // would be picked before it. (Renaming writes to a copy.)
