@@ -97,6 +97,14 @@ class TestQrSignIn : public QObject {
                });
     }
 
+    bool pictureLoading()
+    {
+        for (const CustomNetworkImage *picture : page()->findChildren<CustomNetworkImage *>())
+            if (picture->state() == CustomNetworkImage::State::Loading)
+                return true;
+        return false;
+    }
+
     int signInRequests(const QString &code)
     {
         int n = 0;
@@ -126,6 +134,12 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // The home screen asks for the shop's logo as it appears. That request ends here, not
+        // during the next test, whose requests it would join.
+        if (m_app && nav().currentRoute() == RouteNames::home) {
+            QVERIFY(turnEventLoop());
+            QTRY_VERIFY(!pictureLoading());
+        }
         m_app.reset();
         m_camera = nullptr;
     }
