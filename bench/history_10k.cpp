@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -56,20 +55,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-// A line of /proc/self/status ("VmRSS", "VmHWM") in MB; 0 where there is none.
-double statusMb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) &&
-            line.at(qsizetype(std::strlen(key))) == ':')
-            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
 
 // Forgets the peak so far: VmHWM then follows what comes next (Linux).
 void resetPeak()
@@ -131,7 +116,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "sign-in failed\n");
     app.installEventFilter(&watcher);
     resetPeak();
-    const double baseMb = statusMb("VmRSS"); // before the history is asked for
+    const double baseMb = bench::residentKb() / 1024.0; // before the history is asked for
     clock.start();
     auto *page = new PaymentsHistoryPage;
     navigator.setRoutes(
@@ -140,14 +125,14 @@ int main(int argc, char *argv[])
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     app.removeEventFilter(&watcher);
-    const double peakMb = statusMb("VmHWM");
+    const double peakMb = bench::peakResidentKb() / 1024.0;
     {
         // Held while the history is open, once what the fetch used has gone.
         QEventLoop settle;
         QTimer::singleShot(500, &settle, &QEventLoop::quit);
         settle.exec();
     }
-    const double heldMb = statusMb("VmRSS");
+    const double heldMb = bench::residentKb() / 1024.0;
     // One wheel step on the list on screen, painted and flushed (repaint() does both at once),
     // then a jump to the end of the list.
     QList<double> scrollMs;

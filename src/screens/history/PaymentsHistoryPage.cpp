@@ -104,7 +104,7 @@ FinishedPayments *PaymentsHistoryPage::finishedPayments()
 {
     if (!m_finished && m_tabsBuilt) {
         m_finished = new FinishedPayments(
-            m_tabItems, &m_selection, [this](const Payment &payment) { onSelect(payment); },
+            m_shownTransactions, &m_selection, [this](const Payment &payment) { onSelect(payment); },
             [this](const Payment &payment) { openGuarded(payment); }, nullptr, newestFirst);
         m_pages->widget(0)->layout()->addWidget(m_finished);
     }
@@ -115,7 +115,7 @@ PendingPayments *PaymentsHistoryPage::pendingPayments()
 {
     if (!m_pending && m_tabsBuilt) {
         m_pending = new PendingPayments(
-            m_tabItems, [this](const Payment &payment) { openGuarded(payment); }, nullptr, newestFirst);
+            m_shownTransactions, [this](const Payment &payment) { openGuarded(payment); }, nullptr, newestFirst);
         m_pages->widget(1)->layout()->addWidget(m_pending);
     }
     return m_pending;
@@ -183,7 +183,6 @@ void PaymentsHistoryPage::showTabs()
     }
     m_finished = nullptr;
     m_pending = nullptr;
-    m_tabItems = m_shownTransactions; // shared, not copied: the tabs read it from its end
     m_tabsBuilt = true;
     if (m_tabBar->currentIndex() == 1)
         pendingPayments();

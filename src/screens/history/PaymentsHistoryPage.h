@@ -81,7 +81,6 @@ private:
     QWidget *m_tabs = nullptr;
     CustomTabBar *m_tabBar = nullptr;
     QStackedWidget *m_pages = nullptr;
-    TransactionList m_tabItems; // the shown charges when the tabs were built, shared by both
     bool m_tabsBuilt = false;
     QPointer<FinishedPayments> m_finished;
     QPointer<PendingPayments> m_pending;
