@@ -14,6 +14,10 @@
 #include "platform/RecordingPrintService.h"
 #include "platform/TcpConnectivityProbe.h"
 #include "sandbox/SandboxServer.h"
+#include "screens/customer/CustomerDisplay.h"
+#include "screens/customer/CustomerDisplayDialog.h"
+#include "screens/customer/CustomerFeed.h"
+#include "screens/customer/CustomerScreen.h"
 #include "screens/history/PaymentHistoryPage.h"
 #include "screens/history/PaymentsHistoryPage.h"
 #include "screens/history/PaymentsTab.h"
@@ -349,6 +353,72 @@ int main(int argc, char *argv[])
             settle([] { return false; }, 2000);
             shoot(QStringLiteral("payment-confirmed"), size);
         }
+    }
+
+    // The customer display in each state, at the sizes of the screens shops turn to their
+    // customers, fed by a charge taken on the operator's window; and its dialog.
+    {
+        root.window()->resize(sizes.first());
+        CustomerDisplay &display = root.customerDisplay();
+        display.choose({CustomerDisplayChoice::Mode::Window, {}});
+        const QList<QSize> customerSizes{{1024, 600}, {600, 1024}, {1920, 1080}};
+        auto shootCustomer = [&](const QString &state) {
+            CustomerScreen *screen = display.screenWindow();
+            if (!screen)
+                return;
+            for (const QSize &size : customerSizes) {
+                screen->resize(size);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                const QString file = QStringLiteral("%1/customer-%2-%3x%4%5.png")
+                                         .arg(outDir, state)
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(scaleSuffix);
+                if (screen->grab().save(file))
+                    ++saved;
+            }
+        };
+        root.navigator().offAllNamed(RouteNames::login);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle([] { return false; }, 100);
+        shootCustomer(QStringLiteral("signed-out"));
+        root.user().accessCode = QStringLiteral("PADARIA123");
+        root.navigator().offAllNamed(RouteNames::home);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle(logoLoaded, 3000);
+        shootCustomer(QStringLiteral("idle"));
+        CustomerDisplayDialog::open();
+        settle([] { return false; }, 400);
+        shoot(QStringLiteral("dialog-customer-display"), sizes.first());
+        root.navigator().back();
+        if (auto *home = qobject_cast<HomePage *>(root.navigator().currentPage())) {
+            home->controller()->selectIndex(1);
+            if (auto *payments = qobject_cast<NewPaymentPage *>(home->currentPage())) {
+                payments->openForm(QStringLiteral("1234"));
+                if (auto *edit = root.window()->findChild<QLineEdit *>(QStringLiteral("authFieldInput"))) {
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QCoreApplication::sendEvent(edit, &enter);
+                }
+                // The charge is created on another thread: its waiting screen is shot at once.
+                shootCustomer(QStringLiteral("creating"));
+                settle(
+                    [payments] {
+                        return payments->paymentView() &&
+                               payments->paymentView()->result()->view() != FutureBuilderRespost::View::Loading;
+                    },
+                    5000);
+                settle([] { return false; }, 200);
+                if (auto *view = payments->paymentView()) {
+                    shootCustomer(QStringLiteral("qr"));
+                    CustomerFeed::current().checksEnded(view->payment().get());
+                    shootCustomer(QStringLiteral("waiting"));
+                    view->onPaymentFinished();
+                    settle([] { return false; }, 100);
+                    shootCustomer(QStringLiteral("paid"));
+                }
+            }
+        }
+        display.choose({});
     }
 
     // The history: both tabs, picking charges, the filters panel, and an empty history.

@@ -23,9 +23,12 @@
 #include "platform/QtWindowControl.h"
 #include "platform/ServiceRegistry.h"
 #include "platform/TcpConnectivityProbe.h"
+#include "screens/customer/CustomerDisplay.h"
+#include "screens/customer/CustomerFeed.h"
 #include "server/ServerCall.h"
 #include "server/ServerSettings.h"
 #include "ui/paint/BundledImage.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/widgets/NoticeBanner.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -85,6 +88,21 @@ MyApp::MyApp(PlatformServices services, std::optional<ServerSettings> paymentSer
     m_navigator = new Navigator(m_window.get(), &m_user, this);
     m_navigator->setServices(&m_services);
     m_navigator->setRoutes(GetPagesRoute::pages());
+
+    m_customerDisplay = std::make_unique<CustomerDisplay>(CustomerFeed::current(), m_services.preferenceStore.get());
+    connect(m_navigator, &Navigator::routeChanged, this, &MyApp::followRoute);
+}
+
+void MyApp::followRoute(const QString &route)
+{
+    CustomerFeed &feed = CustomerFeed::current();
+    const bool signedInScreen =
+        route == RouteNames::home || route == RouteNames::payment || route == RouteNames::paymentHistory;
+    if (!signedInScreen || !m_user.isSignedIn()) {
+        feed.signedOut();
+        return;
+    }
+    feed.signedIn(m_user.tradeName.value_or(m_user.posName.value_or(QString())), m_user.logoUrl.value_or(QString()));
 }
 
 MyApp::~MyApp()
@@ -92,6 +110,7 @@ MyApp::~MyApp()
     // Pages go before the navigator and the User they point at, and before the context they
     // reach through it. The sandbox stops with the root; its settings go with the context,
     // so the next root is not pointed at it.
+    m_customerDisplay.reset();
     m_window.reset();
 }
 
@@ -163,6 +182,7 @@ void MyApp::start()
 {
     m_windowControl->ensureInitialized();
     m_navigator->offAllNamed(RouteNames::splash);
+    runGuarded(m_customerDisplay->restore());
     WindowControl *control = m_windowControl.get();
     m_windowControl->waitUntilReadyToShow(WindowOptions{}, [control] {
         control->show();

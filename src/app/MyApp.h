@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppContext;
+class CustomerDisplay;
 class EmbeddedSandbox;
 class MainWindow;
 class Navigator;
@@ -40,12 +41,15 @@ public:
     [[nodiscard]] Navigator &navigator() const { return *m_navigator; }
     [[nodiscard]] User &user() { return m_user; }
     [[nodiscard]] PlatformServices &services() { return m_services; }
+    [[nodiscard]] CustomerDisplay &customerDisplay() const { return *m_customerDisplay; }
 
     static QPalette applicationPalette();
 
 private:
     std::shared_ptr<ServerSettingsSource> startPaymentServer(std::optional<ServerSettings> given);
     void completeServices();
+    // Tells the customer display whether a point of sale is signed in, from the route shown.
+    void followRoute(const QString &route);
 
     // First made, last gone: everything below lives in it.
     std::unique_ptr<AppContext> m_context;
@@ -55,4 +59,5 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<WindowControl> m_windowControl;
     Navigator *m_navigator = nullptr;
+    std::unique_ptr<CustomerDisplay> m_customerDisplay;
 };

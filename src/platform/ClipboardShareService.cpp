@@ -8,13 +8,18 @@ ClipboardShareService::ClipboardShareService(std::function<void(const QString &)
 {
 }
 
-QCoro::Task<> ClipboardShareService::shareText(QString text)
+void ClipboardShareService::copyToClipboard(const QString &text)
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
         clipboard->setText(text, QClipboard::Clipboard);
         if (clipboard->supportsSelection())
             clipboard->setText(text, QClipboard::Selection);
     }
+}
+
+QCoro::Task<> ClipboardShareService::shareText(QString text)
+{
+    copyToClipboard(text);
     if (m_notify)
         m_notify(copiedNotice);
     co_return;

@@ -14,6 +14,9 @@ public:
 
     QCoro::Task<> shareText(QString text) override;
 
+    // `text` on the clipboard, and on the X11 selection where there is one.
+    static void copyToClipboard(const QString &text);
+
 private:
     std::function<void(const QString &)> m_notify;
 };

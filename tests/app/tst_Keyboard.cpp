@@ -228,8 +228,8 @@ private Q_SLOTS:
         QTest::newRow("login") << RouteNames::login
                                << QStringList{"authFieldInput", "eyeToggle", "keepConnectedSwitch", "validateButton"};
         QTest::newRow("home") << RouteNames::home
-                              << QStringList{"menuProfile", "menuPayments", "menuHistory", "menuLogout",
-                                             "sidebarToggle"};
+                              << QStringList{"menuProfile",         "menuPayments", "menuHistory",
+                                             "menuCustomerDisplay", "menuLogout",   "sidebarToggle"};
         QTest::newRow("no connection") << RouteNames::noInternet << QStringList{"reloadButton"};
     }
 

@@ -241,13 +241,13 @@ private Q_SLOTS:
         press(Qt::Key_Tab);
         QCOMPARE(focused(), QStringLiteral("menuProfile"));
         QStringList walked;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             press(Qt::Key_Down);
             walked << focused();
         }
         QCOMPARE(walked, (QStringList{QStringLiteral("menuPayments"), QStringLiteral("menuHistory"),
-                                      QStringLiteral("menuLogout"), QStringLiteral("sidebarToggle"),
-                                      QStringLiteral("menuProfile")}));
+                                      QStringLiteral("menuCustomerDisplay"), QStringLiteral("menuLogout"),
+                                      QStringLiteral("sidebarToggle"), QStringLiteral("menuProfile")}));
         press(Qt::Key_Up);
         QCOMPARE(focused(), QStringLiteral("sidebarToggle"));
         press(Qt::Key_Home);

@@ -123,7 +123,8 @@ bool SidebarX::isAnimating() const
 
 void SidebarX::choose(int index)
 {
-    m_controller->selectIndex(index);
+    if (m_items.at(index).selectable)
+        m_controller->selectIndex(index);
     // A copy: the action may replace the screen that holds this menu.
     if (const auto action = m_items.at(index).onTap)
         guardedCall(action);

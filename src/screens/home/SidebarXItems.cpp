@@ -1,6 +1,7 @@
 #include "screens/home/SidebarXItems.h"
 
 #include "access/AuthController.h"
+#include "screens/customer/CustomerDisplayDialog.h"
 #include "screens/history/PaymentHistoryPage.h"
 #include "screens/home/ProfilePage.h"
 #include "screens/payment/NewPaymentPage.h"
@@ -22,6 +23,12 @@ const QList<SidebarXItem> &SidebarXItems::items()
 const QList<SidebarXItem> &SidebarXItems::footerItems()
 {
     static const QList<SidebarXItem> list = {
+        {MaterialIcons::desktopWindows,
+         CustomerDisplayDialog::title,
+         {},
+         [] { CustomerDisplayDialog::open(); },
+         QStringLiteral("menuCustomerDisplay"),
+         false},
         {MaterialIcons::personOff, QStringLiteral("Sair"), QColor::fromRgba(logoutColor),
          [] { runGuarded(implementLogout()); }, QStringLiteral("menuLogout")},
     };

@@ -16,6 +16,8 @@ struct SidebarXItem {
     QColor iconColor; // invalid: the menu's own icon colour
     std::function<void()> onTap;
     QString objectName;
+    // An entry that only runs its action (a dialog) and leaves the selection where it was.
+    bool selectable = true;
 };
 
 // The side menu's fixed lists, made on first use and kept for the run.
@@ -25,7 +27,7 @@ public:
 
     // "Perfil", "Pagamentos", "Histórico de pagamentos".
     static const QList<SidebarXItem> &items();
-    // "Sair" (signs out).
+    // "Tela do cliente" (where the customer display is) and "Sair" (signs out).
     static const QList<SidebarXItem> &footerItems();
     // The page of each entry of items(), by position; each call makes a new page.
     static const QList<PageFactory> &itemsWidgets();

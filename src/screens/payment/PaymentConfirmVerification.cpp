@@ -121,8 +121,10 @@ void PaymentConfirmVerification::onTick()
     const qint64 elapsed = m_timing.clock() - m_startedAt;
     m_countdown = elapsed >= countdownMs ? 0.0 : 1.0 - double(elapsed) / double(countdownMs);
     m_bar->setValue(m_countdown);
-    if (m_countdown == 0.0)
+    if (m_countdown == 0.0) {
         setShowButton();
+        Q_EMIT automaticChecksEnded();
+    }
 }
 
 void PaymentConfirmVerification::setShowButton()

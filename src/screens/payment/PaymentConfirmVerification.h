@@ -45,10 +45,16 @@ public:
     [[nodiscard]] int tickCount() const { return m_tickCount; }
     [[nodiscard]] bool isTicking() const;
     [[nodiscard]] ButtonBase *verifyButton() const { return m_button; }
+    // A new charge: the clock of the countdown and when, on its scale, the automatic checks
+    // end.
+    [[nodiscard]] const MonotonicClock &clock() const { return m_timing.clock; }
+    [[nodiscard]] qint64 checksEndAt() const { return m_startedAt + countdownMs; }
 
 Q_SIGNALS:
     // An automatic check was started (the panel's own rhythm, not the button).
     void automaticCheckStarted();
+    // The countdown has run out: the automatic checks are over and the button is shown.
+    void automaticChecksEnded();
 
 private:
     void onTick();

@@ -3,7 +3,9 @@
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "payments/PaymentController.h"
+#include "platform/ClipboardShareService.h"
 #include "platform/PlatformServices.h"
+#include "screens/customer/CustomerFeed.h"
 #include "screens/payment/PaymentConfirmVerification.h"
 #include "screens/payment/PaymentConfirmed.h"
 #include "screens/payment/PaymentNotMade.h"
@@ -19,6 +21,7 @@
 #include "ui/theme/ScreenSize.h"
 #include "ui/widgets/ButtonBase.h"
 #include "ui/widgets/IconLabel.h"
+#include "ui/widgets/NoticeBanner.h"
 #include "ui/window/WindowResizeWatcher.h"
 
 #include <QVBoxLayout>
@@ -49,6 +52,7 @@ PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()>
         const QString accessCode = nav ? nav->user().accessCode.value_or(QString()) : QString();
         QCoro::Task<ResultSnapshot> creation = createCharge(m_payment, accessCode);
         runFor(this, std::move(creation), &PaymentPage::requestEnded);
+        CustomerFeed::current().chargeCreating(m_payment.get(), m_payment->value.value_or(QString()));
     }
 
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +79,11 @@ PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()>
         rebuild();
 }
 
+PaymentPage::~PaymentPage()
+{
+    CustomerFeed::current().chargeLeft(m_payment.get());
+}
+
 QCoro::Task<ResultSnapshot> PaymentPage::createCharge(std::shared_ptr<Payment> payment, QString accessCode)
 {
     ResultSnapshot snapshot = ResultSnapshot::failed();
@@ -97,9 +106,10 @@ void PaymentPage::requestEnded(const ResultSnapshot &snapshot)
     m_result->setSnapshot(snapshot);
     if (m_result->view() == FutureBuilderRespost::View::Child)
         rebuild();
-    else if (m_result->view() == FutureBuilderRespost::View::Error)
+    else if (m_result->view() == FutureBuilderRespost::View::Error) {
         m_print->withdraw(); // a refused charge has nothing to print
-    else
+        CustomerFeed::current().chargeLeft(m_payment.get());
+    } else
         m_print->refresh();
 }
 
@@ -116,6 +126,11 @@ PaymentConfirmVerification *PaymentPage::verification() const
 ButtonBase *PaymentPage::shareButton() const
 {
     return m_share;
+}
+
+ButtonBase *PaymentPage::copyPixCodeButton() const
+{
+    return m_copyPixCode;
 }
 
 int PaymentPage::qrAreaHeight(QSize window)
@@ -149,6 +164,7 @@ void PaymentPage::rebuild()
     m_qrCode = nullptr;
     m_verification = nullptr;
     m_share = nullptr;
+    m_copyPixCode = nullptr;
 
     if (!payment.status) {
         m_qrCode = new QrCodeImage(payment.qrCodeBase64);
@@ -190,6 +206,24 @@ void PaymentPage::rebuild()
             m_share->setObjectName(QStringLiteral("shareButton"));
             m_share->setAccessibleName(QStringLiteral("Compartilhar código"));
             column->addWidget(m_share, 0, Qt::AlignHCenter);
+            if (m_qrCode && !m_qrCode->pixCode().isEmpty()) {
+                column->addSpacing(10);
+                m_copyPixCode = new ButtonBase({
+                    .text = QStringLiteral("Copiar código Pix"),
+                    .onPressed =
+                        [self = QPointer<PaymentPage>(this)] {
+                            if (self)
+                                self->copyPixCode();
+                        },
+                    .leadingIcon = new IconLabel(MaterialIcons::contentCopy, 22, MyThemes::of().primaryColor()),
+                    .height = 45,
+                    .color = Qt::white,
+                    .textColor = MyThemes::of().primaryColor(),
+                });
+                m_copyPixCode->setObjectName(QStringLiteral("copyPixCodeButton"));
+                m_copyPixCode->setAccessibleName(QStringLiteral("Copiar código Pix"));
+                column->addWidget(m_copyPixCode, 0, Qt::AlignHCenter);
+            }
         }
     }
     column->addStretch(1);
@@ -199,11 +233,44 @@ void PaymentPage::rebuild()
     m_content = content;
     m_print->refresh();
     m_result->settleChild();
+    publishToCustomer();
+}
+
+void PaymentPage::publishToCustomer()
+{
+    if (m_payment->status || !m_qrCode || !m_verification)
+        return;
+    CustomerFeed &feed = CustomerFeed::current();
+    const void *charge = m_payment.get();
+    const QString value = m_payment->value.value_or(QString());
+    if (m_qrCode->state() != QrCodeImage::State::Shown) {
+        // No picture to show the customer (yet): the value, as while it is created.
+        feed.chargeCreating(charge, value);
+        return;
+    }
+    feed.chargeShown(charge, value, m_qrCode->image(), m_qrCode->pixCode(), m_verification->clock(),
+                     m_verification->checksEndAt());
+    if (m_verification->showButton())
+        feed.checksEnded(charge);
+    connect(m_verification, &PaymentConfirmVerification::automaticChecksEnded, this,
+            [charge] { CustomerFeed::current().checksEnded(charge); });
+}
+
+void PaymentPage::copyPixCode()
+{
+    if (!m_qrCode || m_qrCode->pixCode().isEmpty())
+        return;
+    ClipboardShareService::copyToClipboard(m_qrCode->pixCode());
+    if (Navigator *nav = Navigator::of(this))
+        NoticeBanner::show(nav->host(), pixCodeCopiedNotice);
 }
 
 void PaymentPage::onPaymentFinished()
 {
+    const bool shownToCustomer = !m_payment->status;
     m_payment->status = approved;
+    if (shownToCustomer)
+        CustomerFeed::current().chargePaid(m_payment.get());
     rebuild();
     // Enter then takes the cashier to the next charge, unless a dialog has the keyboard.
     Navigator *nav = Navigator::of(this);

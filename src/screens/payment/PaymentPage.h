@@ -31,6 +31,9 @@ class PaymentPage : public QWidget {
 public:
     PaymentPage(std::shared_ptr<Payment> payment, std::function<void()> onBack = {}, QWidget *parent = nullptr,
                 Navigator *navigator = nullptr);
+    ~PaymentPage() override;
+
+    static inline const QString pixCodeCopiedNotice = QStringLiteral("Código Pix copiado");
 
     // The charge was found paid: it is marked "approved" and the confirmed view replaces
     // the QR code, the panel, the share button and the print action.
@@ -45,6 +48,8 @@ public:
     [[nodiscard]] QrCodeImage *qrCode() const;
     [[nodiscard]] PaymentConfirmVerification *verification() const;
     [[nodiscard]] ButtonBase *shareButton() const;
+    // "Copiar código Pix": only while the QR code holds a code that could be read.
+    [[nodiscard]] ButtonBase *copyPixCodeButton() const;
 
     // The height of the QR code area for a window of `window` size: half the height when
     // the window is taller than wide, otherwise 60 %.
@@ -54,6 +59,9 @@ private:
     void rebuild();
     void requestEnded(const ResultSnapshot &snapshot);
     void resizeQrArea();
+    void copyPixCode();
+    // Tells the customer display what the view shows of a new charge.
+    void publishToCustomer();
 
     // Sends the new charge; the answer is written into `payment`, whose view may be gone.
     static QCoro::Task<ResultSnapshot> createCharge(std::shared_ptr<Payment> payment, QString accessCode);
@@ -71,4 +79,5 @@ private:
     QPointer<QrCodeImage> m_qrCode;
     QPointer<PaymentConfirmVerification> m_verification;
     QPointer<ButtonBase> m_share;
+    QPointer<ButtonBase> m_copyPixCode;
 };

@@ -1,5 +1,6 @@
 #include "screens/payment/QrCodeImage.h"
 
+#include "qrcode/QrCodeText.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 
@@ -39,6 +40,7 @@ QrCodeImage::QrCodeImage(const std::optional<QString> &base64, QWidget *parent)
         });
     } else {
         m_image = decode(text);
+        m_pixCode = readQrCodeText(m_image).value_or(QString());
         // Pictures often come with one bit per pixel, which the painter would convert again
         // on every paint (a millisecond of the first frame): converted once here instead.
         if (!m_image.isNull())

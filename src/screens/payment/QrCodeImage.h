@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -24,6 +25,9 @@ public:
 
     [[nodiscard]] State state() const { return m_state; }
     [[nodiscard]] const QImage &image() const { return m_image; }
+    // The text of the code in the picture (the charge's Pix copy-and-paste code), read once
+    // when the picture arrives; empty when the picture holds none that can be read.
+    [[nodiscard]] const QString &pixCode() const { return m_pixCode; }
     // Where the picture is drawn inside the widget.
     [[nodiscard]] QRect imageRect() const;
 
@@ -41,6 +45,7 @@ protected:
 private:
     State m_state;
     QImage m_image;
+    QString m_pixCode;
     QVariantAnimation *m_spin = nullptr;
     double m_angle = 0;
 };

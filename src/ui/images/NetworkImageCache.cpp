@@ -162,6 +162,7 @@ void NetworkImageCache::finish(const QString &url, QNetworkReply *reply)
         m_images.insert(url, new QImage(image), kib);
         if (fetch)
             Q_EMIT fetch->loaded(image);
+        Q_EMIT imageReady(url);
     }
     if (fetch)
         fetch->deleteLater();

@@ -60,6 +60,10 @@ public:
     [[nodiscard]] int requestCount() const { return m_requests; }
     void clear();
 
+Q_SIGNALS:
+    // A picture arrived and is now in the cache.
+    void imageReady(const QString &url);
+
 private:
     void send(const QString &url, NetworkImageFetch *fetch);
     void finish(const QString &url, QNetworkReply *reply);

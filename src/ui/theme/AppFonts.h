@@ -40,6 +40,8 @@ inline constexpr char16_t schedule = 0xe8b5;
 inline constexpr char16_t filterList = 0xe152;
 inline constexpr char16_t calendarToday = 0xe935;
 inline constexpr char16_t logout = 0xe9ba;
+inline constexpr char16_t contentCopy = 0xe14d;
+inline constexpr char16_t desktopWindows = 0xe30c;
 
 // The bundled icon font's family, renamed from "Material Icons" when it is registered.
 inline constexpr const char *family = "Tarvo Icons";
