@@ -9,6 +9,8 @@
 #include "platform/PreferenceStore.h"
 #include "platform/QtPreferenceStore.h"
 #include "sandbox/SandboxServer.h"
+#include "screens/customer/CustomerDisplay.h"
+#include "screens/customer/CustomerFeed.h"
 #include "screens/home/HomePage.h"
 #include "screens/login/AuthCode.h"
 #include "screens/login/ToggleSwitch.h"
@@ -163,6 +165,7 @@ private Q_SLOTS:
     {
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
+        QCOMPARE(CustomerFeed::current().scene().phase, CustomerScene::Phase::SignedOut);
         QVERIFY(rememberSwitch()->isChecked()); // on by default
         QVERIFY(signInByHand(QStringLiteral("  ") + padaria + QStringLiteral(" \t"), true));
         QCOMPARE(topCardName(nav()), QStringLiteral("loadingDialog"));
@@ -176,6 +179,10 @@ private Q_SLOTS:
         QCOMPARE(m_app->user().posName.value_or(QString()), QStringLiteral("Padaria Pão Dourado"));
         QCOMPARE(find<QLabel>(page(), "posNameLabel")->text(), QStringLiteral("Padaria Pão Dourado"));
         QCOMPARE(find<QLabel>(page(), "tradeNameLabel")->text(), QStringLiteral("Pão Dourado"));
+        // The customer's side shows the shop, and keeps where it is shown across sign-outs.
+        QCOMPARE(CustomerFeed::current().scene().phase, CustomerScene::Phase::Idle);
+        QCOMPARE(CustomerFeed::current().scene().tradeName, QStringLiteral("Pão Dourado"));
+        m_app->customerDisplay().choose({CustomerDisplayChoice::Mode::Window, {}});
         // Remembered encrypted, and already on disk.
         QVERIFY(storedValue() == Cryptography::encryptAES(padaria));
         QVERIFY(!settingsBytes().contains(padaria.toUtf8()));
@@ -195,6 +202,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(find<QWidget>(page(), "menuLogout"), Qt::LeftButton);
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
+        QCOMPARE(CustomerFeed::current().scene().phase, CustomerScene::Phase::SignedOut);
         QCOMPARE(shown, QStringList{QStringLiteral("Saindo...")});
         QCOMPARE(nav().dialogCount(), 0);
         QVERIFY(!m_app->user().isSignedIn());
@@ -208,6 +216,8 @@ private Q_SLOTS:
         m_app = startApp();
         QTRY_COMPARE(nav().currentRoute(), RouteNames::login);
         QVERIFY(!m_app->user().isSignedIn());
+        QTRY_COMPARE(m_app->customerDisplay().choice().mode, CustomerDisplayChoice::Mode::Window);
+        QVERIFY(m_app->customerDisplay().screenWindow());
     }
 
     void signInWithoutRememberingKeepsTheEarlierCode()
