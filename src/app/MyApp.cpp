@@ -89,7 +89,8 @@ MyApp::MyApp(PlatformServices services, std::optional<ServerSettings> paymentSer
     m_navigator->setServices(&m_services);
     m_navigator->setRoutes(GetPagesRoute::pages());
 
-    m_customerDisplay = std::make_unique<CustomerDisplay>(CustomerFeed::current(), m_services.preferenceStore.get());
+    m_customerDisplay =
+        std::make_unique<CustomerDisplay>(CustomerFeed::current(), m_services.preferenceStore.get(), m_window.get());
     connect(m_navigator, &Navigator::routeChanged, this, &MyApp::followRoute);
 }
 

@@ -424,6 +424,7 @@ private Q_SLOTS:
         m_display->choose({Mode::Window, {}});
         CustomerScreen *window = m_display->screenWindow();
         QVERIFY(window && !window->isFullScreen());
+        QVERIFY(window->isVisible());
         QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(window->testAttribute(Qt::WA_QuitOnClose) == false);
         // Closing it with the window manager only hides it.
@@ -475,22 +476,27 @@ private Q_SLOTS:
         QVERIFY(payments);
         auto *home = qobject_cast<HomePage *>(m_host->navigator()->currentPage());
         QVERIFY(home);
+        m_display = std::make_unique<CustomerDisplay>(feed(), nullptr, m_host->window());
+        m_display->choose({Mode::Screen, secondScreen});
         QTest::mouseClick(find<QWidget>(home, "menuCustomerDisplay"), Qt::LeftButton);
         QCOMPARE(home->controller()->selectedIndex(), 1);
         QWidget *top = m_host->navigator()->topDialog();
         QVERIFY(top);
         auto *dialog = top->findChild<CustomerDisplayDialog *>();
         QVERIFY(dialog);
-        QStringList labels;
-        for (ChoiceRow *row : dialog->choices())
-            labels << row->text();
-        const int counter = int(QGuiApplication::screens().indexOf(screenNamed(secondScreen)));
-        QCOMPARE(labels.size(), 4);
-        QCOMPARE(labels.at(counter), CustomerDisplayDialog::screenLabel(secondScreen, QSize(1024, 600)));
-        QCOMPARE(labels.at(1 - counter),
-                 CustomerDisplayDialog::screenLabel(QStringLiteral("Operador"), QSize(1280, 800)));
-        QCOMPARE(labels.mid(2), (QStringList{CustomerDisplayDialog::windowChoice, CustomerDisplayDialog::offChoice}));
-        QVERIFY(dialog->choices().at(counter)->isChecked());
+        // Each screen by name and size; the operator's own is not offered.
+        QScreen *operators = m_host->window()->screen();
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QCOMPARE(dialog->choices().size(), screens.size() + 2);
+        for (int i = 0; i < screens.size(); ++i) {
+            const bool own = screens.at(i) == operators;
+            const QString name = screens.at(i)->name() + (own ? CustomerDisplayDialog::operatorSuffix : QString());
+            QCOMPARE(dialog->choices().at(i)->text(), CustomerDisplayDialog::screenLabel(name, screens.at(i)->size()));
+            QCOMPARE(dialog->choices().at(i)->isEnabled(), !own);
+            QCOMPARE(dialog->choices().at(i)->isChecked(), screens.at(i)->name() == secondScreen);
+        }
+        QCOMPARE(dialog->choices().at(2)->text(), CustomerDisplayDialog::windowChoice);
+        QCOMPARE(dialog->choices().at(3)->text(), CustomerDisplayDialog::offChoice);
 
         QTest::mouseClick(dialog->choices().at(2), Qt::LeftButton);
         QCOMPARE(m_display->choice().mode, Mode::Window);

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 struct DisplayInForce {
     QPointer<CustomerDisplay> display;
@@ -58,10 +60,11 @@ CustomerDisplayChoice CustomerDisplayChoice::fromText(const QString &text)
     return {};
 }
 
-CustomerDisplay::CustomerDisplay(CustomerFeed &feed, PreferenceStore *store, QObject *parent)
+CustomerDisplay::CustomerDisplay(CustomerFeed &feed, PreferenceStore *store, QWidget *operatorWindow, QObject *parent)
     : QObject(parent)
     , m_feed(feed)
     , m_store(store)
+    , m_operatorWindow(operatorWindow)
 {
     AppContext::current().part<DisplayInForce>().display = this;
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -149,8 +152,37 @@ void CustomerDisplay::apply()
         m_shownOn = target;
     } else {
         window->resize(800, 600);
+        placeBesideOperator(window);
         window->show();
     }
+}
+
+QScreen *CustomerDisplay::operatorScreen() const
+{
+    return m_operatorWindow && m_operatorWindow->isVisible() ? m_operatorWindow->screen() : nullptr;
+}
+
+void CustomerDisplay::placeBesideOperator(QWidget *window) const
+{
+    // Beside the operator's window, on the side with more room, as large as that room allows
+    // up to 800 × 600, so that neither hides the other; where there is too little room,
+    // where the window manager puts it.
+    QScreen *screen = operatorScreen();
+    if (!screen)
+        return;
+    constexpr int smallest = 400;
+    const QRect free = screen->availableGeometry();
+    const QRect taken = m_operatorWindow->frameGeometry();
+    const int rightRoom = free.right() - taken.right();
+    const int leftRoom = taken.left() - free.left();
+    const int room = std::max(rightRoom, leftRoom);
+    if (room < smallest)
+        return;
+    const int width = std::min(800, room);
+    const int height = std::min(free.height(), width * 3 / 4);
+    window->resize(width, height);
+    const int top = std::clamp(taken.top(), free.top(), std::max(free.top(), free.bottom() + 1 - height));
+    window->move(rightRoom >= leftRoom ? taken.right() + 1 : taken.left() - width, top);
 }
 
 void CustomerDisplay::screenRemoved(QScreen *screen)

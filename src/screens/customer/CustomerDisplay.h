@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 
@@ -37,7 +38,10 @@ public:
     static inline const QString choiceKey = QStringLiteral("customerDisplay");
     static inline const QString soundKey = QStringLiteral("customerDisplaySound");
 
-    CustomerDisplay(CustomerFeed &feed, PreferenceStore *store, QObject *parent = nullptr);
+    // `operatorWindow`: the operator's window, which an ordinary-window display opens beside
+    // and whose screen the dialog does not offer for the full-screen display.
+    CustomerDisplay(CustomerFeed &feed, PreferenceStore *store, QWidget *operatorWindow = nullptr,
+                    QObject *parent = nullptr);
     ~CustomerDisplay() override;
 
     // The display of the application context in force (the last made); null without one.
@@ -57,6 +61,8 @@ public:
     [[nodiscard]] CustomerScreen *screenWindow() const;
     // The screen it is full screen on (null for a window, or while the screen is away).
     [[nodiscard]] QScreen *shownOn() const { return m_shownOn; }
+    // The screen the operator's window is on (null when there is none).
+    [[nodiscard]] QScreen *operatorScreen() const;
 
     // What the application's screenRemoved and screenAdded signals call.
     void screenRemoved(QScreen *screen);
@@ -68,10 +74,11 @@ Q_SIGNALS:
 private:
     void apply();
     void close();
-    void keep(const QString &key, const QString &value);
+    void placeBesideOperator(QWidget *window) const;
 
     CustomerFeed &m_feed;
     PreferenceStore *m_store;
+    QPointer<QWidget> m_operatorWindow;
     CustomerDisplayChoice m_choice;
     bool m_sound = true;
     std::unique_ptr<CustomerScreen> m_window;

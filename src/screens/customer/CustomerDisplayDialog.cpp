@@ -60,7 +60,8 @@ void ChoiceRow::paintEvent(QPaintEvent *)
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
     const QRectF mark(12, height() / 2.0 - 9, 18, 18);
-    p.setPen(QPen(isChecked() ? primary : QColor(0x70, 0x70, 0x78), 2));
+    const QColor idle = isEnabled() ? QColor(0x70, 0x70, 0x78) : QColor(0xB0, 0xB0, 0xB8);
+    p.setPen(QPen(isChecked() ? primary : idle, 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(mark);
     if (isChecked()) {
@@ -69,7 +70,7 @@ void ChoiceRow::paintEvent(QPaintEvent *)
         p.drawEllipse(mark.adjusted(4.5, 4.5, -4.5, -4.5));
     }
     p.setFont(theme.subtitle1().font());
-    p.setPen(theme.primaryText());
+    p.setPen(isEnabled() ? theme.primaryText() : QColor(0x80, 0x80, 0x88));
     p.drawText(QRect(40, 0, width() - 48, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                fontMetrics().elidedText(text(), Qt::ElideRight, width() - 48));
 }
@@ -109,8 +110,13 @@ CustomerDisplayDialog::CustomerDisplayDialog(CustomerDisplay &display, QWidget *
             shown = screen->model().trimmed();
         if (shown.isEmpty())
             shown = QStringLiteral("Tela %1").arg(index);
+        // The display full screen over the operator's own window would hide it.
+        const bool operators = screen == m_display.operatorScreen();
+        if (operators)
+            shown += operatorSuffix;
         addChoice(screenLabel(shown, screen->size()), {Mode::Screen, screen->name()},
                   QStringLiteral("customerChoiceScreen%1").arg(index));
+        m_choices.last()->setEnabled(!operators);
     }
     addChoice(windowChoice, {Mode::Window, {}}, QStringLiteral("customerChoiceWindow"));
     addChoice(offChoice, {Mode::Off, {}}, QStringLiteral("customerChoiceOff"));

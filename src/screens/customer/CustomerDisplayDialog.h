@@ -31,6 +31,8 @@ public:
     static inline const QString windowChoice = QStringLiteral("Janela");
     static inline const QString offChoice = QStringLiteral("Desligada");
     static inline const QString soundLabel = QStringLiteral("Som ao receber pagamento");
+    // After the name of the screen the operator's window is on, which is not offered.
+    static inline const QString operatorSuffix = QStringLiteral(" · tela do operador");
 
     explicit CustomerDisplayDialog(CustomerDisplay &display, QWidget *parent = nullptr);
 
