@@ -28,6 +28,7 @@
 #include "server/ServerCall.h"
 #include "server/ServerSettings.h"
 #include "ui/paint/BundledImage.h"
+#include "ui/accessible/Accessible.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/widgets/NoticeBanner.h"
 #include "ui/theme/AppFonts.h"
@@ -77,6 +78,7 @@ MyApp::MyApp(PlatformServices services, std::optional<ServerSettings> paymentSer
     if (!m_services.preferenceStore)
         prepareAutomaticSignIn(server);
     registerApplicationFonts();
+    Accessible::install();
     if (auto *app = QCoreApplication::instance())
         installPortugueseLocale(*app);
     QApplication::setPalette(applicationPalette());

@@ -1,11 +1,14 @@
 #include "GuiHost.h"
 
+#include "ui/accessible/Accessible.h"
+
 #include <QPointer>
 #include <QTest>
 
 GuiHost::GuiHost(QSize size)
     : m_window(std::make_unique<QWidget>())
 {
+    Accessible::install();
     m_window->resize(size);
     m_window->setObjectName(QStringLiteral("hostWindow"));
     m_navigator = new Navigator(m_window.get(), &m_user, m_window.get());

@@ -13,6 +13,7 @@
 #include "ui/window/WindowsBar.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -46,6 +47,16 @@ HomePage::HomePage(QWidget *parent, Navigator *navigator)
     column->addLayout(body, 1);
 
     connect(m_controller, &SidebarXController::selectedIndexChanged, this, &HomePage::showPage);
+    // Alt+1, Alt+2, Alt+3 choose the menu's pages from anywhere on the screen.
+    for (int i = 0; i < SidebarXItems::itemsWidgets().size() && i < 9; ++i) {
+        auto *key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)), this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, this, [this, i] {
+            Navigator *nav = Navigator::of(this);
+            if (!nav || nav->dialogCount() == 0)
+                m_controller->selectIndex(i);
+        });
+    }
     showPage(m_controller->selectedIndex());
 
     // When the control with the focus vanishes from the page (a view replaced by another),

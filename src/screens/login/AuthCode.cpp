@@ -67,6 +67,7 @@ AuthCode::AuthCode(QWidget *parent, SignIn signIn)
     m_eye = new IconButton(MaterialIcons::visibility, 24, eyeGrey, 8);
     m_eye->setObjectName(QStringLiteral("eyeToggle"));
     m_eye->setToolTip(QStringLiteral("Mostrar código"));
+    m_eye->setAccessibleName(m_eye->toolTip());
     connect(m_eye, &IconButton::clicked, this, [this] { setObscureCode(!m_obscureCode); });
 
     AuthTextField::Params field;
@@ -133,6 +134,7 @@ void AuthCode::setObscureCode(bool obscure)
     // Open eye while the code is hidden, crossed-out eye while it is shown.
     m_eye->setGlyph(obscure ? MaterialIcons::visibility : MaterialIcons::visibilityOff);
     m_eye->setToolTip(obscure ? QStringLiteral("Mostrar código") : QStringLiteral("Ocultar código"));
+    m_eye->setAccessibleName(m_eye->toolTip());
 }
 
 void AuthCode::keepConnectedOnChanged(bool value)

@@ -1,5 +1,7 @@
 #include "screens/login/LoginPage.h"
 
+#include "ui/widgets/AuthTextField.h"
+
 #include "navigation/Navigator.h"
 #include "platform/PlatformServices.h"
 #include "screens/login/AuthCode.h"
@@ -15,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -119,4 +122,15 @@ void LoginPage::showScanButton(bool cameraPresent)
         m_scanButton = nullptr;
     }
     m_scanSlot->setVisible(m_scanButton != nullptr);
+}
+
+void LoginPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_focusGiven)
+        return;
+    m_focusGiven = true;
+    Navigator *nav = Navigator::of(this);
+    if (!nav || nav->dialogCount() == 0)
+        m_form->codeField()->lineEdit()->setFocus(Qt::OtherFocusReason);
 }

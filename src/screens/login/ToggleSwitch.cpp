@@ -2,6 +2,9 @@
 
 #include "ui/theme/MyThemes.h"
 
+#include "ui/paint/FocusRing.h"
+
+#include <QFocusEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -89,7 +92,9 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
     const double x = area.left() + (area.width() - thumb) * m_position;
     const QRectF knob(x, area.center().y() - thumb / 2, thumb, thumb);
-    if (m_hovered || hasFocus()) {
+    if (m_keyboardFocus && hasFocus())
+        FocusRing::paint(p, QRectF(rect()), height() / 2.0, on);
+    if (m_hovered) {
         QColor halo = isChecked() ? on : QColor(0, 0, 0);
         halo.setAlphaF(0.08f);
         p.setBrush(halo);
@@ -100,4 +105,18 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     p.drawEllipse(knob.translated(0, 1));
     p.setBrush(mix(offThumb, on, m_position));
     p.drawEllipse(knob);
+}
+
+void ToggleSwitch::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = FocusRing::showsAfter(event, m_keyboardFocus);
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void ToggleSwitch::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = FocusRing::showsAfter(event, m_keyboardFocus);
+    update();
+    QAbstractButton::focusOutEvent(event);
 }

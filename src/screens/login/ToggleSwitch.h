@@ -21,6 +21,8 @@ public:
     [[nodiscard]] QColor onColor() const;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -31,5 +33,6 @@ private:
     QVariantAnimation *m_slide;
     double m_position; // 0 off, 1 on
     bool m_hovered = false;
+    bool m_keyboardFocus = false; // the focus ring shows
     std::optional<QColor> m_onColor;
 };

@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "payments/PaymentController.h"
+#include "ui/accessible/Accessible.h"
 #include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/dialogs/LoadingAlert.h"
@@ -196,6 +197,7 @@ CountdownBar::CountdownBar(QWidget *parent)
     setFixedHeight(5);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    Accessible::setProgress(this, 100.0);
 }
 
 int CountdownBar::filledWidth(double value) const
@@ -207,6 +209,7 @@ void CountdownBar::setValue(double value)
 {
     const bool visibleChange = filledWidth(value) != filledWidth(m_value);
     m_value = value;
+    Accessible::setProgress(this, value * 100.0);
     if (visibleChange)
         update();
 }

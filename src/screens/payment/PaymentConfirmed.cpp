@@ -1,5 +1,7 @@
 #include "screens/payment/PaymentConfirmed.h"
 
+#include "ui/accessible/Accessible.h"
+
 #include "navigation/Navigator.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
@@ -70,4 +72,13 @@ void PaymentConfirmed::resizeParts()
     m_text->setTextStyle(MyThemes::of().title1().withSize(std::max(12.0, std::round(h * textFraction))));
     m_text->setMinimumHeight(QFontMetrics(m_text->textStyle().font()).height());
     m_ok->setFixedWidth(int(std::lround(std::min(500.0, w * (w > 700 ? 0.15 : 0.50)))));
+}
+
+void PaymentConfirmed::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_announced)
+        return;
+    m_announced = true;
+    Accessible::announce(m_text);
 }

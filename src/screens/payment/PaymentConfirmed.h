@@ -23,7 +23,12 @@ public:
     [[nodiscard]] ButtonBase *okButton() const { return m_ok; }
     [[nodiscard]] QLabel *checkImage() const { return m_check; }
 
+protected:
+    // The outcome is said as soon as it appears, before the focus moves.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool m_announced = false;
     void resizeParts();
 
     QMovie *m_movie;

@@ -1,5 +1,7 @@
 #include "screens/payment/PaymentNotMade.h"
 
+#include "ui/accessible/Accessible.h"
+
 #include "screens/payment/PaymentConfirmed.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -41,4 +43,13 @@ void PaymentNotMade::resizeParts()
     m_text->setTextStyle(
         MyThemes::of().title1().withSize(std::max(12.0, std::round(h * PaymentConfirmed::textFraction))));
     m_text->setMinimumHeight(2 * QFontMetrics(m_text->textStyle().font()).height());
+}
+
+void PaymentNotMade::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_announced)
+        return;
+    m_announced = true;
+    Accessible::announce(m_text);
 }

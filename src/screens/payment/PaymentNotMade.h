@@ -16,7 +16,12 @@ public:
 
     [[nodiscard]] ShrinkLabel *text() const { return m_text; }
 
+protected:
+    // The outcome is said as soon as it appears, before the focus moves.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool m_announced = false;
     void resizeParts();
 
     IconLabel *m_icon;

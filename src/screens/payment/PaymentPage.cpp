@@ -15,6 +15,8 @@
 #include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/dialogs/LoadingAlert.h"
+#include "ui/page/PageAppBar.h"
+#include "ui/widgets/IconButton.h"
 #include "ui/page/PageBaseStructure.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
@@ -24,6 +26,7 @@
 #include "ui/widgets/NoticeBanner.h"
 #include "ui/window/WindowResizeWatcher.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -73,6 +76,22 @@ PaymentPage::PaymentPage(std::shared_ptr<Payment> payment, std::function<void()>
     m_print->refresh();
 
     new WindowResizeWatcher(this, [this] { resizeQrArea(); });
+
+    // A charge opened from the history is left as a page is: Esc or Alt+Left do what the
+    // back arrow does. A new charge is not left by a stray key.
+    if (m_payment->status) {
+        for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+            auto *key = new QShortcut(keys, this);
+            key->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(key, &QShortcut::activated, this, [this] {
+                Navigator *nav = Navigator::of(this);
+                if (nav && nav->dialogCount() > 0)
+                    return;
+                if (QAbstractButton *back = m_frame->appBar()->backButton())
+                    back->click();
+            });
+        }
+    }
 
     untilBuilt.release();
     if (known)
@@ -168,6 +187,8 @@ void PaymentPage::rebuild()
 
     if (!payment.status) {
         m_qrCode = new QrCodeImage(payment.qrCodeBase64);
+        if (m_qrCode->state() == QrCodeImage::State::Shown)
+            m_qrCode->setAccessibleName(QStringLiteral("QR code Pix de ") + payment.value.value_or(QString()));
         column->addWidget(m_qrCode, 0, Qt::AlignHCenter);
         m_qrCode->setMinimumWidth(0);
         m_qrCode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,6 +1,7 @@
 #include "screens/payment/QrCodeImage.h"
 
 #include "qrcode/QrCodeText.h"
+#include "ui/accessible/Accessible.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 
@@ -25,6 +26,7 @@ QrCodeImage::QrCodeImage(const std::optional<QString> &base64, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("qrCodeImage"));
+    Accessible::setRole(this, QAccessible::Graphic);
     setAccessibleName(QStringLiteral("QR code do pagamento"));
     const QString text = base64.value_or(QString());
     if (text.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "screens/payment/ValueLabel.h"
 
+#include "ui/accessible/Accessible.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
 #include "ui/widgets/ShrinkLabel.h"
@@ -47,6 +48,10 @@ ValueLabel::ValueLabel(const QString &value, QWidget *parent)
     , m_value(centredLabel(value, "valueText"))
 {
     setObjectName(QStringLiteral("valueLabel"));
+    // One element for a screen reader: "Valor: R$ 12,34".
+    Accessible::setRole(this, QAccessible::StaticText);
+    Accessible::setLeaf(this);
+    setAccessibleName(QStringLiteral("Valor: ") + value);
     m_box->setObjectName(QStringLiteral("valueBox"));
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *inner = new QVBoxLayout(m_box);

@@ -90,6 +90,7 @@ QCoro::Task<> alertMessage(QString title, std::optional<QString> subtitle, std::
     const TextStyle base = MyThemes::of().title3().withColor(Qt::black);
     auto *card = new DialogCard;
     card->setObjectName(QStringLiteral("alertDialog"));
+    card->describe(DialogCard::Kind::Alert, title, subtitle.value_or(QString()));
     card->setMinimumWidth(280);
     card->setMaximumWidth(560);
     auto *column = new QVBoxLayout(card);

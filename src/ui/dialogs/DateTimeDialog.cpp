@@ -25,6 +25,7 @@ void dateTimeDialog(std::function<void(std::optional<QDateTime>)> onSelected)
 
     auto *card = new DialogCard;
     card->setObjectName(QStringLiteral("dateDialog"));
+    card->describe(DialogCard::Kind::Dialog, QStringLiteral("Selecionar data"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);

@@ -12,9 +12,19 @@ public:
 
     explicit DialogCard(QWidget *parent = nullptr);
 
+    // How assistive technology sees the card: a dialog, or an alert that interrupts; named by
+    // its title and described by its text. Either is announced when the card is shown.
+    enum class Kind { Dialog, Alert };
+    void describe(Kind kind, const QString &title, const QString &text = {});
+
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Kind m_kind = Kind::Dialog;
+    bool m_announced = false;
 };

@@ -68,6 +68,7 @@ LoadingDialog loadingAlert(QString text)
 
     auto *card = new DialogCard;
     card->setObjectName(QStringLiteral("loadingDialog"));
+    card->describe(DialogCard::Kind::Dialog, text);
     card->setMinimumWidth(200);
     card->setMaximumWidth(560);
     auto *column = new QVBoxLayout(card);

@@ -21,6 +21,7 @@ void openDialog(QWidget *content, QString title)
 
     auto *card = new DialogCard;
     card->setObjectName(QStringLiteral("formDialog"));
+    card->describe(DialogCard::Kind::Dialog, title);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 16, 16, 20);
     column->setSpacing(12);

@@ -8,6 +8,7 @@
 #include "ui/widgets/DotsLoading.h"
 #include "ui/widgets/IconLabel.h"
 #include "ui/widgets/ShrinkLabel.h"
+#include "ui/accessible/Accessible.h"
 #include "ui/widgets/SlimScrollBar.h"
 #include "ui/window/WindowResizeWatcher.h"
 
@@ -98,6 +99,8 @@ void FutureBuilderRespost::setSnapshot(const ResultSnapshot &snapshot)
         break;
     case View::Error:
         m_stack->setCurrentWidget(m_errorPage);
+        // Said at once: the operator may not be looking.
+        Accessible::announce(m_errorText);
         break;
     }
 }

@@ -8,6 +8,7 @@
 #include "ui/theme/ScreenSize.h"
 #include "ui/widgets/IconButton.h"
 #include "ui/widgets/ShrinkLabel.h"
+#include "ui/accessible/Accessible.h"
 #include "ui/window/WindowResizeWatcher.h"
 
 #include <QHBoxLayout>
@@ -45,6 +46,7 @@ PageAppBar::PageAppBar(Params params, QWidget *parent)
     }
 
     m_title->setObjectName(QStringLiteral("pageTitle"));
+    Accessible::setRole(m_title, QAccessible::Heading);
     m_title->setMaxLines(1);
     m_title->setMinimumFontSize(12);
     m_title->setFitHeight(false);

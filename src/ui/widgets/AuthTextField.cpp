@@ -161,6 +161,7 @@ AuthTextField::AuthTextField(Params params, QWidget *parent)
     const auto &theme = MyThemes::of();
 
     m_edit->setObjectName(QStringLiteral("authFieldInput"));
+    m_edit->setAccessibleName(m_params.labelText.value_or(m_params.hintText.value_or(QString())));
     m_edit->setFrame(false);
     m_edit->setFont(theme.bodyText1().font());
     m_edit->setMaxLength(std::max(1, m_params.maxLength));

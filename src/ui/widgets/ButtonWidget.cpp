@@ -7,6 +7,8 @@
 
 #include <QBoxLayout>
 #include <QFocusEvent>
+#include "ui/paint/FocusRing.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -251,6 +253,12 @@ void ButtonWidget::paintEvent(QPaintEvent *)
     }
     if (overlay.isValid())
         p.fillPath(shape, overlay);
+
+    if (showsFocus()) {
+        const QRectF r(rect());
+        FocusRing::paint(p, r, std::min({m_options.borderRadius.topLeft, r.height() / 2, r.width() / 2}),
+                         currentForeground());
+    }
 
     const BorderSide &side = m_options.borderSide;
     if (side.color.alpha() > 0 && side.width > 0) {

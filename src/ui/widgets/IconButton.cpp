@@ -5,6 +5,9 @@
 
 #include <QEvent>
 
+#include "ui/paint/FocusRing.h"
+
+#include <QFocusEvent>
 #include <QPainter>
 
 IconButton::IconButton(char16_t glyph, int pixelSize, const QColor &color, int padding, QWidget *parent)
@@ -73,10 +76,26 @@ void IconButton::paintEvent(QPaintEvent *)
         p.setBrush(overlay);
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+    if (m_keyboardFocus && hasFocus())
+        FocusRing::paint(p, QRectF(rect()), -1, m_color);
     QColor c = m_color;
     if (!isEnabled())
         c.setAlphaF(c.alphaF() * 0.38);
     p.setFont(MaterialIcons::font(m_size));
     p.setPen(c);
     p.drawText(QRect(m_padding, m_padding, m_size, m_size), Qt::AlignCenter, MaterialIcons::text(m_glyph));
+}
+
+void IconButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = FocusRing::showsAfter(event, m_keyboardFocus);
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void IconButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = FocusRing::showsAfter(event, m_keyboardFocus);
+    update();
+    QAbstractButton::focusOutEvent(event);
 }

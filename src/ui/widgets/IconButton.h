@@ -21,6 +21,8 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -33,4 +35,5 @@ private:
     QColor m_color;
     QString m_toolTipName;
     bool m_hovered = false;
+    bool m_keyboardFocus = false; // the focus ring shows
 };

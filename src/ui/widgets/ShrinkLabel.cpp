@@ -1,5 +1,7 @@
 #include "ui/widgets/ShrinkLabel.h"
 
+#include "ui/accessible/Accessible.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -72,6 +74,8 @@ void ShrinkLabel::setText(const QString &text)
         return;
     m_text = text;
     invalidate();
+    if (accessibleName().isEmpty())
+        Accessible::nameChanged(this);
 }
 
 void ShrinkLabel::setTextStyle(const TextStyle &style)

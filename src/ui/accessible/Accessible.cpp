@@ -1,0 +1,163 @@
+#include "ui/accessible/Accessible.h"
+
+#include "ui/widgets/ShrinkLabel.h"
+
+#include <QAccessibleWidget>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+const char *const roleProperty = "tarvoAccessibleRole";
+const char *const leafProperty = "tarvoAccessibleLeaf";
+const char *const progressProperty = "tarvoAccessibleProgress";
+
+// A widget with a role of its own; optionally one element without children.
+class RoledWidget : public QAccessibleWidget {
+public:
+    RoledWidget(QWidget *widget, QAccessible::Role role, bool leaf)
+        : QAccessibleWidget(widget, role)
+        , m_leaf(leaf)
+    {
+    }
+
+    [[nodiscard]] int childCount() const override { return m_leaf ? 0 : QAccessibleWidget::childCount(); }
+    [[nodiscard]] QAccessibleInterface *child(int index) const override
+    {
+        return m_leaf ? nullptr : QAccessibleWidget::child(index);
+    }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return m_leaf ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    bool m_leaf;
+};
+
+// A progress indicator: its value is read from the widget as it is now.
+class ProgressWidget : public RoledWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressWidget(QWidget *widget)
+        : RoledWidget(widget, QAccessible::ProgressBar, true)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return RoledWidget::interface_cast(type);
+    }
+    [[nodiscard]] QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QStringLiteral("%1 %").arg(qRound(currentValue().toDouble()));
+        return RoledWidget::text(t);
+    }
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State s = RoledWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    [[nodiscard]] QVariant currentValue() const override { return widget()->property(progressProperty); }
+    void setCurrentValue(const QVariant &) override {}
+    [[nodiscard]] QVariant maximumValue() const override { return 100.0; }
+    [[nodiscard]] QVariant minimumValue() const override { return 0.0; }
+    [[nodiscard]] QVariant minimumStepSize() const override { return 0.0; }
+};
+
+// A text drawn by the application: read as its text, or as its accessible name when set.
+class TextWidget : public RoledWidget {
+public:
+    TextWidget(ShrinkLabel *label, QAccessible::Role role)
+        : RoledWidget(label, role, true)
+    {
+    }
+
+    [[nodiscard]] QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            QString shown = static_cast<const ShrinkLabel *>(object())->text();
+            shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            return shown;
+        }
+        return RoledWidget::text(t);
+    }
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State s = RoledWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !widget->isWidgetType())
+        return nullptr;
+    const QVariant role = widget->property(roleProperty);
+    const bool leaf = widget->property(leafProperty).toBool();
+    if (widget->property(progressProperty).isValid())
+        return new ProgressWidget(widget);
+    if (auto *label = qobject_cast<ShrinkLabel *>(widget))
+        return new TextWidget(label, role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::StaticText);
+    if (role.isValid())
+        return new RoledWidget(widget, QAccessible::Role(role.toInt()), leaf);
+    if (leaf)
+        return new RoledWidget(widget, QAccessible::StaticText, true);
+    Q_UNUSED(className)
+    return nullptr;
+}
+} // namespace
+
+namespace Accessible {
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
+void setRole(QWidget *widget, QAccessible::Role role)
+{
+    widget->setProperty(roleProperty, int(role));
+}
+
+void setLeaf(QWidget *widget)
+{
+    widget->setProperty(leafProperty, true);
+}
+
+void setProgress(QWidget *widget, double percent)
+{
+    const double clamped = std::clamp(percent, 0.0, 100.0);
+    const QVariant before = widget->property(progressProperty);
+    widget->setProperty(progressProperty, clamped);
+    // Told only when the whole percent changes: a bar redrawn every frame would flood the bus.
+    if (before.isValid() && qRound(before.toDouble()) != qRound(clamped)) {
+        QAccessibleValueChangeEvent event(widget, clamped);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void announce(QWidget *widget)
+{
+    QAccessibleEvent event(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+void nameChanged(QWidget *widget)
+{
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace Accessible
