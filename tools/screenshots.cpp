@@ -281,6 +281,18 @@ int main(int argc, char *argv[])
                 settle([home] { return !home->sidebar()->isAnimating(); }, 2000);
                 shoot(name + QStringLiteral("-collapsed"), size);
             } else if (auto *form = page ? page->findChild<AuthCode *>() : nullptr) {
+                // The keyboard's focus on the button and on the switch, then the form
+                // confirmed while empty.
+                if (auto *button = page->findChild<QWidget *>(QStringLiteral("validateButton"))) {
+                    button->setFocus(Qt::TabFocusReason);
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    shoot(name + QStringLiteral("-focus-button"), size);
+                }
+                if (auto *toggle = page->findChild<QWidget *>(QStringLiteral("keepConnectedSwitch"))) {
+                    toggle->setFocus(Qt::TabFocusReason);
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    shoot(name + QStringLiteral("-focus-switch"), size);
+                }
                 // The form confirmed while empty.
                 form->submit();
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

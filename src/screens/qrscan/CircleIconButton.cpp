@@ -2,6 +2,8 @@
 
 #include "ui/theme/AppFonts.h"
 
+#include "ui/paint/FocusRing.h"
+
 #include <QPainter>
 
 CircleIconButton::CircleIconButton(int iconSize, QWidget *parent)
@@ -33,6 +35,9 @@ void CircleIconButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, isDown() ? 0xA0 : 0x80));
     p.drawEllipse(QRectF(rect()));
+    // Tab is the only way in (TabFocus): the ring shows whenever it has the focus.
+    if (hasFocus())
+        FocusRing::paint(p, QRectF(rect()), -1, Qt::white);
     if (m_glyph) {
         p.setFont(MaterialIcons::font(m_iconSize));
         p.setPen(Qt::white);
