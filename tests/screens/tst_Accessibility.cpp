@@ -22,6 +22,7 @@
 #include "ui/page/FutureBuilderRespost.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/CustomTabBar.h"
 
 #include <QAccessible>
 #include <QtGui/private/qguiapplication_p.h>
@@ -246,6 +247,34 @@ private Q_SLOTS:
         m_host->setPage(result);
         result->setSnapshot(ResultSnapshot::failed());
         QVERIFY(heardAt(QStringLiteral("Algo deu errado!"), QAccessible::Alert) >= 0);
+    }
+
+    // The history's tabs: a page tab list of page tabs, the current one selected; pressing
+    // one through its action makes it current, and the change is heard.
+    void tabsAreAPageTabList()
+    {
+        auto *page = new QWidget;
+        auto *bar = new CustomTabBar(QMargins(16, 0, 16, 0), page);
+        open(page);
+        QAccessibleInterface *list = accessible(bar);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QCOMPARE(list->childCount(), 2);
+        QStringList names;
+        for (int i = 0; i < 2; ++i) {
+            QAccessibleInterface *tab = list->child(i);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->state().selected, i == 0);
+            names << tab->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("Aprovados"), QStringLiteral("Pendentes")}));
+        heard().clear();
+        QAccessibleInterface *pending = list->child(1);
+        QVERIFY(pending->actionInterface());
+        pending->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(bar->currentIndex(), 1);
+        QVERIFY(pending->state().selected);
+        QVERIFY(!list->child(0)->state().selected);
+        QVERIFY(heardAt(QStringLiteral("Pendentes"), QAccessible::StateChanged) >= 0);
     }
 
     // Alt+1, Alt+2 and Alt+3 choose the side menu's pages.

@@ -1,5 +1,7 @@
 #include "ui/accessible/Accessible.h"
 
+#include "ui/widgets/CustomTab.h"
+#include "ui/widgets/CustomTabBar.h"
 #include "ui/widgets/ShrinkLabel.h"
 
 #include <QAccessibleWidget>
@@ -95,6 +97,53 @@ public:
     }
 };
 
+// A tab of the history's tab bar: named by its label, selected when it is the current one;
+// choosing it (its press action) makes it current.
+class TabAccessible : public QAccessibleWidget {
+public:
+    explicit TabAccessible(CustomTab *tab)
+        : QAccessibleWidget(tab, QAccessible::PageTab)
+    {
+        addControllingSignal(QStringLiteral("currentChanged(int)"));
+    }
+
+    [[nodiscard]] CustomTabBar *bar() const { return qobject_cast<CustomTabBar *>(widget()->parentWidget()); }
+    [[nodiscard]] int index() const
+    {
+        CustomTabBar *b = bar();
+        for (int i = 0; b && i < b->count(); ++i)
+            if (b->tab(i) == widget())
+                return i;
+        return -1;
+    }
+
+    [[nodiscard]] QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const CustomTab *>(object())->text();
+        return QAccessibleWidget::text(t);
+    }
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        CustomTabBar *b = bar();
+        s.selectable = true;
+        s.selected = b && b->currentIndex() == index();
+        s.focusable = b && b->focusPolicy() != Qt::NoFocus;
+        s.focused = s.selected && b && b->hasFocus();
+        return s;
+    }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
+    [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            if (CustomTabBar *b = bar())
+                b->setCurrentIndex(index());
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -104,6 +153,10 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     const bool leaf = widget->property(leafProperty).toBool();
     if (widget->property(progressProperty).isValid())
         return new ProgressWidget(widget);
+    if (auto *tab = qobject_cast<CustomTab *>(widget); tab && qobject_cast<CustomTabBar *>(tab->parentWidget()))
+        return new TabAccessible(tab);
+    if (qobject_cast<CustomTabBar *>(widget))
+        return new RoledWidget(widget, QAccessible::PageTabList, false);
     if (auto *label = qobject_cast<ShrinkLabel *>(widget))
         return new TextWidget(label, role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::StaticText);
     if (role.isValid())

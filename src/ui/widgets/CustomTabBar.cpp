@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QAccessible>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -86,6 +87,17 @@ void CustomTabBar::setCurrentIndex(int index)
     m_slide->setEndValue(target);
     m_slide->start();
     Q_EMIT currentChanged(index);
+    // A screen reader hears the tab now selected.
+    if (CustomTab *now = tab(index)) {
+        QAccessible::State selected;
+        selected.selected = true;
+        QAccessibleStateChangeEvent changed(now, selected);
+        QAccessible::updateAccessibility(&changed);
+        if (hasFocus()) {
+            QAccessibleEvent focus(now, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
 }
 
 int CustomTabBar::tabAt(const QPoint &pos) const
