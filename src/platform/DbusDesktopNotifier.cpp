@@ -47,8 +47,10 @@ void DbusDesktopNotifier::notify(const QString &title, const QString &body)
     // the service's own display time.
     call << QStringLiteral("Tarvo") << uint(0) << desktopEntry << title << body << QStringList() << hints << -1;
     auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), m_calls.get());
+    ++m_underWay;
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_calls.get(),
                      [this](QDBusPendingCallWatcher *finished) {
+                         --m_underWay;
                          if (finished->isError())
                              reportFailure(finished->error().message());
                          finished->deleteLater();

@@ -25,6 +25,9 @@ public:
 
     void notify(const QString &title, const QString &body) override;
 
+    // How many notifications sent have had no answer yet.
+    [[nodiscard]] int callsUnderWay() const { return m_underWay; }
+
 private:
     // One console line for the first notification that could not be shown.
     void reportFailure(const QString &reason);
@@ -32,5 +35,6 @@ private:
     std::optional<QDBusConnection> m_bus;
     // Owns the watchers of the calls under way: none answers after this notifier is gone.
     std::unique_ptr<QObject> m_calls;
+    int m_underWay = 0;
     bool m_reported = false;
 };

@@ -1,8 +1,9 @@
 // The notice of a payment that arrives while Tarvo's window is not looked at: a desktop
 // notification that reaches a notification service on a private session bus, the chime when
 // the operator keeps sounds on, nothing while the window is the active one, and at most one
-// console line when the desktop has no bus or no service.
+// console line when the desktop has no bus or no service (and the computer no audio output).
 #include "platform/DbusDesktopNotifier.h"
+#include "platform/ModuleSoundPlayer.h"
 #include "platform/SoundPlayer.h"
 #include "screens/customer/PaymentArrivalNotice.h"
 
@@ -11,8 +12,7 @@
 #include "StreamCapture.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
+#include <QDBusError>
 #include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
@@ -44,11 +44,34 @@ public Q_SLOTS:
     }
 };
 
+// Counts the sounds, and plays them through `real` when given one.
 class RecordingSoundPlayer final : public SoundPlayer {
 public:
+    explicit RecordingSoundPlayer(std::unique_ptr<SoundPlayer> real = {})
+        : m_real(std::move(real))
+    {
+    }
     int plays = 0;
-    void playPaymentSound() override { ++plays; }
+    void playPaymentSound() override
+    {
+        ++plays;
+        if (m_real)
+            m_real->playPaymentSound();
+    }
+
+private:
+    std::unique_ptr<SoundPlayer> m_real;
 };
+
+// The application's own player where the build keeps it in a module; none elsewhere.
+std::unique_ptr<SoundPlayer> applicationSound()
+{
+#ifdef TARVO_TEST_SOUND_MODULE
+    return std::make_unique<ModuleSoundPlayer>(QStringLiteral(TARVO_TEST_SOUND_MODULE));
+#else
+    return {};
+#endif
+}
 
 // Everything written to standard output and error while it lives, as lines.
 class ConsoleLines {
@@ -193,7 +216,9 @@ private Q_SLOTS:
         QWidget other;
         QVERIFY(becomesActive(window));
         QVERIFY(becomesActive(other));
-        RecordingSoundPlayer sound;
+        // The sound goes through the application's player too: on this computer without an
+        // audio output, it adds no line of its own.
+        RecordingSoundPlayer sound(applicationSound());
 
         ConsoleLines console;
         {
@@ -201,15 +226,8 @@ private Q_SLOTS:
             PaymentArrivalNotice notice(&window, &notifier, &sound, {});
             for (int i = 0; i < 3; ++i)
                 notice.paymentConfirmed(QStringLiteral("R$ 12,34"), QStringLiteral("Padaria Central"));
-            if (bus) {
-                // A call after them on the same connection is answered after their errors.
-                QDBusMessage ping = QDBusMessage::createMethodCall(
-                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                    QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-                QDBusPendingCall pinged = connection.asyncCall(ping);
-                QVERIFY(waitUntil([&pinged] { return pinged.isFinished(); }));
-                QVERIFY(turnEventLoop());
-            }
+            // Every answer in, and its line (if any) written.
+            QVERIFY(waitUntil([&notifier] { return notifier.callsUnderWay() == 0; }));
         }
         const QList<QByteArray> lines = console.finish();
         QDBusConnection::disconnectFromBus(name);
