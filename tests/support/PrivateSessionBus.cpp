@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace {
 // A session bus on one socket, open to every sender and owner, that activates no service.
 QByteArray configuration(const QString &socket)
@@ -53,6 +58,10 @@ PrivateSessionBus::PrivateSessionBus()
         if (said.open(QIODevice::ReadOnly))
             m_error += QStringLiteral(": ") + QString::fromUtf8(said.readAll().trimmed());
     };
+#ifdef Q_OS_LINUX
+    // A test that is killed, or crashes, leaves no daemon behind.
+    m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     m_daemon.start(program, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                              QStringLiteral("--print-address")});
     if (!m_daemon.waitForStarted()) {
