@@ -12,12 +12,15 @@
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
 #include "platform/ClipboardShareService.h"
+#include "platform/DbusDesktopNotifier.h"
 #if TARVO_MODULES
 #include "platform/ModuleCameraView.h"
 #include "platform/ModulePrintService.h"
+#include "platform/ModuleSoundPlayer.h"
 #else
 #include "camera/QtCameraView.h"
 #include "print/QtPrintService.h"
+#include "sound/QtSoundPlayer.h"
 #endif
 #include "platform/QtPreferenceStore.h"
 #include "platform/QtWindowControl.h"
@@ -176,6 +179,19 @@ void MyApp::completeServices()
             m_services.cameraView = std::make_unique<ModuleCameraView>(ModuleCameraView::installedModule());
 #else
             m_services.cameraView = std::make_unique<QtCameraView>();
+#endif
+        });
+    }
+    if (!m_services.notifier) {
+        PlatformServices::registerFacility("desktop notifications",
+                                           [this] { m_services.notifier = std::make_unique<DbusDesktopNotifier>(); });
+    }
+    if (!m_services.sound) {
+        PlatformServices::registerFacility("sound", [this] {
+#if TARVO_MODULES
+            m_services.sound = std::make_unique<ModuleSoundPlayer>(ModuleSoundPlayer::installedModule());
+#else
+            m_services.sound = std::make_unique<QtSoundPlayer>();
 #endif
         });
     }
