@@ -47,11 +47,18 @@ def states(acc):
 
 
 def children(acc):
-    count = safe(lambda: acc.childCount, 0) or 0
-    for i in range(min(count, 2000)):
+    """The children, fetched together before any is read. An element's children change as
+    the app changes screens, and Qt 6.4 reads past the end of a scroll area's children when
+    asked for one that has just gone (the app crashes): so the count is asked again before
+    each child, and no child's own subtree is walked between two of its siblings."""
+    found = []
+    for i in range(2000):
+        if i >= (safe(lambda: acc.childCount, 0) or 0):
+            break
         child = safe(lambda: acc.getChildAtIndex(i))
         if child is not None:
-            yield child
+            found.append(child)
+    return found
 
 
 def showing(acc):
