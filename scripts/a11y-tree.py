@@ -65,7 +65,9 @@ def showing(acc):
     return "showing" in states(acc)
 
 
-LISTS = (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TREE)
+LISTS = (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE,
+         pyatspi.ROLE_TREE)
+TEXTS = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY)
 
 
 def walk(acc, everything=False, depth=0, limit=60):
@@ -122,7 +124,7 @@ def line(acc):
     acts = actions(acc)
     if acts:
         text += " {actions: " + ", ".join(acts) + "}"
-    if "editable" in got or safe(acc.getRole) in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY):
+    if "editable" in got or safe(acc.getRole) in TEXTS:
         content = safe(lambda: acc.queryText().getText(0, -1))
         if content:
             text += " {text: " + quoted(content) + "}"
@@ -130,7 +132,9 @@ def line(acc):
     if value is not None:
         current = safe(lambda: value.currentValue)
         if current is not None:
-            text += f" {{value: {current:g} of {safe(lambda: value.minimumValue, 0):g}–{safe(lambda: value.maximumValue, 0):g}}}"
+            low = safe(lambda: value.minimumValue, 0)
+            high = safe(lambda: value.maximumValue, 0)
+            text += f" {{value: {current:g} of {low:g}–{high:g}}}"
     return text
 
 
@@ -292,7 +296,8 @@ def sandbox(port, method, path):
     context = ssl.create_default_context()
     context.check_hostname = False
     context.verify_mode = ssl.CERT_NONE
-    request = urllib.request.Request(f"https://127.0.0.1:{port}{path}", method=method, data=b"" if method == "POST" else None)
+    body = b"" if method == "POST" else None
+    request = urllib.request.Request(f"https://127.0.0.1:{port}{path}", method=method, data=body)
     try:
         with urllib.request.urlopen(request, context=context, timeout=5) as answer:
             return answer.status, answer.read().decode("utf-8", "replace")
@@ -333,8 +338,7 @@ def open_history(app):
     press(app.wait('"Histórico de pagamentos"', named("Histórico de pagamentos"), 10))
     # The rows are there once the list holds children.
     app.wait("the history's rows",
-             lambda acc: acc.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE)
-             and acc.childCount > 0 and showing(acc), 20)
+             lambda acc: acc.getRole() in LISTS and acc.childCount > 0 and showing(acc), 20)
 
 
 def main():
@@ -343,7 +347,6 @@ def main():
     parser.add_argument("--value", default="1234")
     parser.add_argument("--app-pid", type=int, required=True)
     parser.add_argument("--app-log", required=True)
-    parser.add_argument("--deadline", type=float, default=90)
     parser.add_argument("--all", action="store_true")
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
