@@ -30,6 +30,7 @@
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -275,6 +276,21 @@ private Q_SLOTS:
         QVERIFY(pending->state().selected);
         QVERIFY(!list->child(0)->state().selected);
         QVERIFY(heardAt(QStringLiteral("Pendentes"), QAccessible::StateChanged) >= 0);
+    }
+
+    // A scroll area asked for children past its end (a screen reader with an old count)
+    // answers nothing instead of reading past its end.
+    void scrollAreasCheckTheChildAskedFor()
+    {
+        auto *page = new QWidget;
+        auto *scroll = new QScrollArea(page);
+        scroll->setWidget(new QWidget);
+        open(page);
+        QAccessibleInterface *iface = accessible(scroll);
+        QVERIFY(iface);
+        const int count = iface->childCount();
+        for (const int index : {count, count + 1, count + 5, -1})
+            QCOMPARE(iface->child(index), nullptr);
     }
 
     // Alt+1, Alt+2 and Alt+3 choose the side menu's pages.
