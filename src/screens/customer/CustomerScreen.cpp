@@ -2,6 +2,7 @@
 
 #include "qrcode/QrCodeMatrix.h"
 #include "screens/customer/CustomerFeed.h"
+#include "ui/accessible/Accessible.h"
 #include "ui/images/NetworkImageCache.h"
 #include "ui/paint/BundledImage.h"
 #include "ui/theme/AppFonts.h"
@@ -27,6 +28,7 @@ CustomerScreen::CustomerScreen(CustomerFeed &feed, QWidget *parent)
     setObjectName(QStringLiteral("customerScreen"));
     setWindowTitle(windowTitleText);
     setAccessibleName(windowTitleText);
+    Accessible::setRole(this, QAccessible::Window);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Only the operator's window ends the run.
