@@ -85,7 +85,8 @@ std::optional<qint64> Centavos::fromMoneyText(QStringView text)
         negative = true;
         text = text.mid(1);
     }
-    if (!text.startsWith(u"R$ "))
+    // After "R$" an ordinary space, or the no-break space the money mask writes.
+    if (!text.startsWith(u"R$") || text.size() < 3 || (text.at(2) != u' ' && text.at(2) != QChar(0x00A0)))
         return std::nullopt;
     text = text.mid(3);
     const qsizetype comma = text.lastIndexOf(u',');

@@ -16,8 +16,9 @@ namespace Centavos {
 // amount does not fit in 64 bits.
 std::optional<qint64> fromPriceText(QByteArrayView text);
 
-// A money text as WordFormat::getFormatedMoney writes it ("R$ 1.234,50", "-R$ 5,00") back
-// in centavos; none for "NaN", "∞" or any other text.
+// A money text as WordFormat::getFormatedMoney writes it ("R$ 1.234,50", "-R$ 5,00"), or
+// as the money mask does (a no-break space after "R$"), back in centavos; none for "NaN",
+// "∞" or any other text.
 std::optional<qint64> fromMoneyText(QStringView text);
 
 // The amount as the money text writes it: "R$ 1.234,50", "-R$ 1234,50".
