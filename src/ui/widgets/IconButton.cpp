@@ -81,7 +81,7 @@ void IconButton::paintEvent(QPaintEvent *)
     p.setPen(c);
     p.drawText(QRect(m_padding, m_padding, m_size, m_size), Qt::AlignCenter, MaterialIcons::text(m_glyph));
     if (m_mark.isValid()) {
-        const double radius = std::max(3.0, m_size / 6.0);
+        const double radius = std::max(3.0, m_size / 5.0);
         const QPointF centre(m_padding + m_size - radius / 2, m_padding + radius / 2);
         p.setPen(Qt::NoPen);
         p.setBrush(m_mark);

@@ -15,6 +15,7 @@
 #include "ui/widgets/ButtonBase.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,14 +271,16 @@ DateFilter::DateFilter(std::optional<QDateTime> initialDate, std::optional<QDate
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(heading(QStringLiteral("Data")));
-    auto *shortcuts = new QHBoxLayout;
+    // Two by two: four in a row do not fit the panel's width in a small window.
+    auto *shortcuts = new QGridLayout;
     shortcuts->setContentsMargins(0, 0, 0, 0);
-    shortcuts->setSpacing(6);
+    shortcuts->setHorizontalSpacing(10);
+    shortcuts->setVerticalSpacing(8);
     for (const Shortcut shortcut :
          {Shortcut::Today, Shortcut::Yesterday, Shortcut::LastSevenDays, Shortcut::ThisMonth}) {
         auto *button = new ShortcutButton(shortcut);
+        shortcuts->addWidget(button, int(m_shortcuts.size()) / 2, int(m_shortcuts.size()) % 2);
         m_shortcuts.append(button);
-        shortcuts->addWidget(button, 1);
         connect(button, &QAbstractButton::clicked, this, [button, onInitialChanged, onFinalChanged] {
             // The days as the date dialog gives them: their first instant in local time.
             const Days days = shortcutDays(button->shortcut(), QDate::currentDate());
