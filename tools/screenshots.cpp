@@ -38,6 +38,7 @@
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/SaveFileChooser.h"
 #include "ui/images/CustomNetworkImage.h"
 #include "ui/page/FutureBuilderRespost.h"
 #include "ui/page/PageAppBar.h"
@@ -446,6 +447,16 @@ int main(int argc, char *argv[])
                 continue;
             }
             shoot(QStringLiteral("history-approved"), size);
+            // The approved tab as the accountant's spreadsheet, through the title bar's action,
+            // saved beside the screenshots instead of where a save dialog would ask.
+            if (scaleSuffix.isEmpty() && size == sizes.first()) {
+                setSaveFileChooser([&outDir](QWidget *, const SaveFileRequest &, SaveFileChosen chosen) {
+                    chosen(QDir(outDir).filePath(QStringLiteral("history-approved.csv")));
+                });
+                history->exportSpreadsheet();
+                setSaveFileChooser({});
+                ++saved;
+            }
             history->tabBar()->setCurrentIndex(1);
             settle([] { return false; }, 400);
             shoot(QStringLiteral("history-pending"), size);
