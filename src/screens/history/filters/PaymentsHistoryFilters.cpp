@@ -15,6 +15,7 @@
 #include "ui/widgets/ButtonBase.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,87 @@ private:
     bool m_left;
 };
 
+// A shortcut of the date filter: an outlined pill, filled with the primary colour while the
+// dates hold its days.
+class DateFilter::ShortcutButton : public QAbstractButton {
+public:
+    ShortcutButton(Shortcut shortcut, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , m_shortcut(shortcut)
+    {
+        setText(shortcutName(shortcut));
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(text());
+        setAccessibleDescription(QStringLiteral("Preenche as datas Inícial e Final"));
+        setMinimumHeight(34);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    [[nodiscard]] Shortcut shortcut() const { return m_shortcut; }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {QFontMetrics(MyThemes::of().bodyText1().font()).horizontalAdvance(text()) + 20, 34};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &theme = MyThemes::of();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(theme.primaryColor(), hasFocus() ? 2 : 1));
+        p.setBrush(isChecked() ? theme.primaryColor() : QColor(Qt::white));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.setFont(theme.bodyText1().font());
+        p.setPen(isChecked() ? theme.primaryBackground() : theme.primaryColor());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    Shortcut m_shortcut;
+};
+
+DateFilter::Days DateFilter::shortcutDays(Shortcut shortcut, QDate today)
+{
+    switch (shortcut) {
+    case Shortcut::Today:
+        return {today, today};
+    case Shortcut::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case Shortcut::LastSevenDays:
+        return {today.addDays(-6), today};
+    case Shortcut::ThisMonth:
+        return {QDate(today.year(), today.month(), 1), today};
+    }
+    return {today, today};
+}
+
+QString DateFilter::shortcutName(Shortcut shortcut)
+{
+    switch (shortcut) {
+    case Shortcut::Today:
+        return QStringLiteral("Hoje");
+    case Shortcut::Yesterday:
+        return QStringLiteral("Ontem");
+    case Shortcut::LastSevenDays:
+        return QStringLiteral("Últimos 7 dias");
+    case Shortcut::ThisMonth:
+        return QStringLiteral("Este mês");
+    }
+    return {};
+}
+
+QAbstractButton *DateFilter::shortcutButton(Shortcut shortcut) const
+{
+    for (ShortcutButton *button : m_shortcuts)
+        if (button->shortcut() == shortcut)
+            return button;
+    return nullptr;
+}
+
 std::optional<double> ValueFilter::amountOf(const QString &masked)
 {
     if (masked.isEmpty())
@@ -189,6 +271,26 @@ DateFilter::DateFilter(std::optional<QDateTime> initialDate, std::optional<QDate
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(heading(QStringLiteral("Data")));
+    // Two by two: four in a row do not fit the panel's width in a small window.
+    auto *shortcuts = new QGridLayout;
+    shortcuts->setContentsMargins(0, 0, 0, 0);
+    shortcuts->setHorizontalSpacing(10);
+    shortcuts->setVerticalSpacing(8);
+    for (const Shortcut shortcut :
+         {Shortcut::Today, Shortcut::Yesterday, Shortcut::LastSevenDays, Shortcut::ThisMonth}) {
+        auto *button = new ShortcutButton(shortcut);
+        shortcuts->addWidget(button, int(m_shortcuts.size()) / 2, int(m_shortcuts.size()) % 2);
+        m_shortcuts.append(button);
+        connect(button, &QAbstractButton::clicked, this, [button, onInitialChanged, onFinalChanged] {
+            // The days as the date dialog gives them: their first instant in local time.
+            const Days days = shortcutDays(button->shortcut(), QDate::currentDate());
+            if (onInitialChanged)
+                onInitialChanged(days.first.startOfDay());
+            if (onFinalChanged)
+                onFinalChanged(days.last.startOfDay());
+        });
+    }
+    column->addLayout(shortcuts);
     column->addLayout(pair(m_initial, m_final));
     setDates(std::move(initialDate), std::move(finalDate));
 }
@@ -197,6 +299,12 @@ void DateFilter::setDates(std::optional<QDateTime> initialDate, std::optional<QD
 {
     m_initial->setText(dateText(initialDate));
     m_final->setText(dateText(finalDate));
+    const QDate today = QDate::currentDate();
+    for (ShortcutButton *button : m_shortcuts) {
+        const Days days = shortcutDays(button->shortcut(), today);
+        button->setChecked(initialDate && finalDate && initialDate->date() == days.first &&
+                           finalDate->date() == days.last);
+    }
 }
 
 ListOrderingFilter::ListOrderingFilter(bool recentFirst, std::function<void(bool)> onChanged, QWidget *parent)
