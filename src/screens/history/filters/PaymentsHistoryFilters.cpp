@@ -1,6 +1,7 @@
 #include "screens/history/filters/PaymentsHistoryFilters.h"
 
 #include "base/DataError.h"
+#include "format/DateMask.h"
 #include "format/DateTimeUtils.h"
 #include "format/DigitLimit.h"
 #include "format/MoneyMask.h"
@@ -9,6 +10,7 @@
 #include "navigation/Navigator.h"
 #include "payments/FilterController.h"
 #include "ui/dialogs/DateTimeDialog.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/page/TapToUnfocus.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/widgets/AuthTextField.h"
@@ -16,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,17 +66,84 @@ AuthTextField *moneyField(const QString &label, const char *name)
     return field;
 }
 
+const QString invalidDate = QStringLiteral("Data inválida. Use dd/mm/aaaa.");
+
+// The keys that open a date field's calendar: Space, Alt+Down and F4 always, Enter while
+// nothing is typed; Enter after a typed date takes it.
+class DateFieldKeys : public QObject {
+public:
+    DateFieldKeys(QLineEdit *edit, std::function<void()> openCalendar, std::function<void()> takeTyped)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_open(std::move(openCalendar))
+        , m_take(std::move(takeTyped))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool opens = key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
+                           (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier) ||
+                           (enter && m_edit->text().isEmpty());
+        if (opens) {
+            guardedCall(m_open);
+            return true;
+        }
+        if (enter) {
+            m_take();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+    std::function<void()> m_open;
+    std::function<void()> m_take;
+};
+
+// A date field: typed as dd/mm/aaaa, or picked in the calendar that a click or a key opens.
 AuthTextField *dateField(const QString &label, const char *name, std::function<void()> onTap)
 {
+    static DateMask mask;
     AuthTextField::Params params;
     params.labelText = label;
+    params.hintText = DateMask::pattern;
     params.fillColor = Qt::white;
-    params.readOnly = true;
-    params.onTap = std::move(onTap);
+    params.keyboardType = AuthTextField::KeyboardType::Number;
+    params.maxLength = int(DateMask::pattern.size());
+    params.onTap = onTap;
+    params.validator = [](const QString &text) -> std::optional<QString> {
+        if (text.isEmpty() || DateMask::parse(text))
+            return std::nullopt;
+        return invalidDate;
+    };
     auto *field = new AuthTextField(std::move(params));
     field->setObjectName(QString::fromLatin1(name));
     field->lineEdit()->setAccessibleName(label);
+    field->lineEdit()->setAccessibleDescription(QStringLiteral("Digite dd/mm/aaaa, ou Espaço para o calendário"));
+    InputFormatter::attach(field->lineEdit(), {&mask});
     return field;
+}
+
+// Takes what `field` holds as its bound: a day typed in full, or none when it was emptied.
+// A text that names no day is refused with the message under the field; false then.
+bool takeTypedDate(AuthTextField *field, const std::optional<QDateTime> &stored,
+                   const std::function<void(std::optional<QDateTime>)> &onChanged)
+{
+    if (!field->validate())
+        return false;
+    const std::optional<QDate> typed = DateMask::parse(field->text());
+    const std::optional<QDate> before = stored ? std::optional<QDate>(stored->date()) : std::nullopt;
+    if (typed != before && onChanged)
+        onChanged(typed ? std::optional<QDateTime>(typed->startOfDay()) : std::nullopt);
+    return true;
 }
 
 QString dateText(const std::optional<QDateTime> &date)
@@ -263,10 +333,21 @@ DateFilter::DateFilter(std::optional<QDateTime> initialDate, std::optional<QDate
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dateFilter"));
+    m_onInitialChanged = onInitialChanged;
+    m_onFinalChanged = onFinalChanged;
     m_initial = dateField(QStringLiteral("Inícial"), "initialDateField",
                           [onInitialChanged] { dateTimeDialog(onInitialChanged); });
     m_final =
         dateField(QStringLiteral("Final"), "finalDateField", [onFinalChanged] { dateTimeDialog(onFinalChanged); });
+    for (AuthTextField *field : {m_initial, m_final}) {
+        const bool initial = field == m_initial;
+        auto open = [onInitialChanged, onFinalChanged, initial] {
+            dateTimeDialog(initial ? onInitialChanged : onFinalChanged);
+        };
+        auto take = [this, field] { takeTyped(field); };
+        new DateFieldKeys(field->lineEdit(), open, take);
+        connect(field->lineEdit(), &QLineEdit::editingFinished, this, [this, field] { takeTyped(field); });
+    }
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -295,10 +376,33 @@ DateFilter::DateFilter(std::optional<QDateTime> initialDate, std::optional<QDate
     setDates(std::move(initialDate), std::move(finalDate));
 }
 
+bool DateFilter::takeTyped(AuthTextField *field)
+{
+    if (m_taking)
+        return true;
+    m_taking = true;
+    const bool initial = field == m_initial;
+    const bool taken =
+        takeTypedDate(field, initial ? m_initialDate : m_finalDate, initial ? m_onInitialChanged : m_onFinalChanged);
+    m_taking = false;
+    return taken;
+}
+
+bool DateFilter::takeTypedDates()
+{
+    const bool initial = takeTyped(m_initial);
+    const bool final = takeTyped(m_final);
+    return initial && final;
+}
+
 void DateFilter::setDates(std::optional<QDateTime> initialDate, std::optional<QDateTime> finalDate)
 {
+    m_initialDate = initialDate;
+    m_finalDate = finalDate;
     m_initial->setText(dateText(initialDate));
     m_final->setText(dateText(finalDate));
+    m_initial->validate();
+    m_final->validate();
     const QDate today = QDate::currentDate();
     for (ShortcutButton *button : m_shortcuts) {
         const Days days = shortcutDays(button->shortcut(), today);
@@ -409,6 +513,10 @@ PaymentsHistoryFilters::PaymentsHistoryFilters(TransactionList payments,
 
 void PaymentsHistoryFilters::filter()
 {
+    // A date typed but not yet taken counts; one that names no day stops the filter, with
+    // its message under the field.
+    if (!m_date->takeTypedDates())
+        return;
     const std::optional<double> minimum = ValueFilter::amountOf(m_value->minimumField()->text());
     const std::optional<double> maximum = ValueFilter::amountOf(m_value->maximumField()->text());
     TransactionList list = m_payments;

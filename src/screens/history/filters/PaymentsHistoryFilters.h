@@ -57,9 +57,19 @@ public:
     [[nodiscard]] AuthTextField *initialField() const { return m_initial; }
     [[nodiscard]] AuthTextField *finalField() const { return m_final; }
     [[nodiscard]] QAbstractButton *shortcutButton(Shortcut shortcut) const;
+    // Takes the dates typed in both fields (dd/mm/aaaa; an emptied field clears its bound).
+    // False when one names no day: its field then shows why.
+    bool takeTypedDates();
 
 private:
     class ShortcutButton;
+    bool takeTyped(AuthTextField *field);
+
+    std::function<void(std::optional<QDateTime>)> m_onInitialChanged;
+    std::function<void(std::optional<QDateTime>)> m_onFinalChanged;
+    std::optional<QDateTime> m_initialDate;
+    std::optional<QDateTime> m_finalDate;
+    bool m_taking = false;
     AuthTextField *m_initial;
     AuthTextField *m_final;
     QList<ShortcutButton *> m_shortcuts;
