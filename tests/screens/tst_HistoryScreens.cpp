@@ -38,6 +38,7 @@
 #include "ui/widgets/ShrinkLabel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -286,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().id, 4);
 
-        // From the keyboard: Space picks in selection mode, Enter opens.
+        // From the keyboard: Space and Enter pick in selection mode, as a click does.
         QListView *list = finished->list();
         page->tabBar()->setCurrentIndex(0);
         list->setFocus();
@@ -296,8 +297,33 @@ private Q_SLOTS:
         QCOMPARE(page->selection().selectedPayments.first().id, 2);
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(page->selection().selectedPayments.size(), 2);
+        QCOMPARE(page->selection().selectedPayments.last().id, 1);
+
+        // What a screen reader gets: each row's pick as its check state, and its toggle
+        // action picking and unpicking for real.
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(rows && rows->childCount() >= 3);
+        QAccessibleInterface *first = rows->child(0);
+        QVERIFY(first->state().checkable && !first->state().checked);
+        QVERIFY(!first->state().selected);
+        QVERIFY(rows->child(1)->state().checked);
+        QVERIFY(first->actionInterface());
+        first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(page->selection().selectedPayments.size(), 3);
+        QVERIFY(rows->child(0)->state().checked);
+        rows->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(page->selection().selectedPayments.size(), 2);
+        QVERIFY(!rows->child(0)->state().checked);
+
+        // Out of selection mode, Enter opens the charge.
+        QTest::mouseClick(page->selectionToggle(), Qt::LeftButton);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened.last().id, 1);
+        QCOMPARE(opened.last().id, 2);
     }
 
     void openingAChargeInPlaceAndComingBack()

@@ -1,5 +1,7 @@
 #include "screens/history/ComprovantPrintButton.h"
 
+#include "ui/widgets/ButtonKeys.h"
+
 #include "payments/ReceiptController.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
@@ -34,6 +36,8 @@ ComprovantPrintButton::ComprovantPrintButton(std::function<QList<Payment>()> sel
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(diameter, diameter);
+    // Enter and Return as well as Space, as every button of the application.
+    ButtonKeys::clickOnEnter(this);
     connect(this, &QAbstractButton::clicked, this, [this] {
         const QList<Payment> picked = m_selectedPayments ? m_selectedPayments() : QList<Payment>();
         if (picked.isEmpty())

@@ -37,6 +37,21 @@ PaymentsListView::PaymentsListView(TransactionListModel *model, const PaymentSel
     useSlimScrollBar(this);
     setAccessibleName(QStringLiteral("Lista de pagamentos"));
     connect(this, &QListView::clicked, this, [this](const QModelIndex &index) { activate(index, true); });
+    // A row's picked state is its check state for a screen reader, and the row's toggle action
+    // (which goes through Qt's selection) picks and unpicks it: the selection itself is never
+    // kept, so it never claims a row that is not picked.
+    model->setSelection(selection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &) {
+                if (m_clearingSelection || selected.isEmpty())
+                    return;
+                m_clearingSelection = true;
+                const QModelIndex row = selected.indexes().value(0);
+                selectionModel()->clearSelection();
+                m_clearingSelection = false;
+                if (m_selectable && m_selection && m_selection->selectionMode)
+                    activate(row, true);
+            });
     if (model->rowCount() > 0)
         setCurrentIndex(model->index(0, 0));
 }
@@ -50,10 +65,16 @@ void PaymentsListView::activate(const QModelIndex &index, bool pick)
         return;
     if (pick && m_selectable && m_selection && m_selection->selectionMode) {
         Q_EMIT picked(*payment);
+        m_model->pickChanged(index.row());
         viewport()->update();
         return;
     }
     Q_EMIT opened(*payment);
+}
+
+QItemSelectionModel::SelectionFlags PaymentsListView::selectionCommand(const QModelIndex &, const QEvent *) const
+{
+    return QItemSelectionModel::NoUpdate;
 }
 
 void PaymentsListView::keyPressEvent(QKeyEvent *event)
@@ -61,7 +82,8 @@ void PaymentsListView::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        activate(currentIndex(), false);
+        // In selection mode Enter picks, as a click does; otherwise it opens the charge.
+        activate(currentIndex(), true);
         event->accept();
         return;
     case Qt::Key_Space:

@@ -33,6 +33,10 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The view's own clicks and keys never select (picking is the page's): only assistive
+    // technology's toggle does, and it picks.
+    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                                       const QEvent *event) const override;
 
 private:
     void activate(const QModelIndex &index, bool pick);
@@ -40,6 +44,7 @@ private:
     TransactionListModel *m_model;
     const PaymentSelection *m_selection;
     bool m_selectable;
+    bool m_clearingSelection = false;
 };
 
 // One tab of the history: the charges of one status under the line of their totals

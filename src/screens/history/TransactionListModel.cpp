@@ -44,15 +44,35 @@ TransactionList TransactionListModel::rowItems() const
 
 QVariant TransactionListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != PaymentRole && role != Qt::AccessibleTextRole))
+    if (!index.isValid() || (role != PaymentRole && role != Qt::AccessibleTextRole && role != Qt::CheckStateRole))
         return {};
     const std::optional<Payment> payment = paymentAt(index.row());
     if (!payment)
         return {};
+    if (role == Qt::CheckStateRole) {
+        if (!m_selection || !m_selection->selectionMode)
+            return {};
+        return m_selection->isInList(*payment) ? Qt::Checked : Qt::Unchecked;
+    }
     if (role == Qt::AccessibleTextRole) {
         return QStringLiteral("%1, %2, %3")
             .arg(PaymentInformationTile::statusText(*payment), PaymentInformationTile::valueText(*payment),
                  PaymentInformationTile::dateText(*payment));
     }
     return QVariant::fromValue(*payment);
+}
+
+Qt::ItemFlags TransactionListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (index.isValid() && m_selection && m_selection->selectionMode)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+void TransactionListModel::pickChanged(int row)
+{
+    const QModelIndex at = index(row, 0);
+    if (at.isValid())
+        Q_EMIT dataChanged(at, at, {Qt::CheckStateRole});
 }

@@ -8,6 +8,8 @@
 // The charges of one history tab: the items whose "payment_status" is `status`, in the
 // order given or in its reverse. An item becomes a Payment only when a row asks for it; an item that cannot
 // be read as one gives an empty row instead of breaking the list.
+struct PaymentSelection;
+
 class TransactionListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -20,6 +22,13 @@ public:
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The picks of the history's selection mode, read as each row's check state (checkable
+    // only while picking). Not owned; null: no row is checkable.
+    void setSelection(const PaymentSelection *selection) { m_selection = selection; }
+    // The row's pick changed: its check state is told again.
+    void pickChanged(int row);
 
     // The row's charge; none when its item cannot be read.
     [[nodiscard]] std::optional<Payment> paymentAt(int row) const;
@@ -27,6 +36,7 @@ public:
     [[nodiscard]] TransactionList rowItems() const;
 
 private:
+    const PaymentSelection *m_selection = nullptr;
     TransactionList m_items;
     QList<int> m_rows; // positions in m_items of the items with the tab's status
 };
