@@ -316,6 +316,13 @@ private Q_SLOTS:
         rows->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(page->selection().selectedPayments.size(), 2);
         QVERIFY(!rows->child(0)->state().checked);
+        // Only while the list has the focus does a row say it has it.
+        QCOMPARE(list->currentIndex().row(), 2);
+        QVERIFY(rows->child(2)->state().focused);
+        page->selectionToggle()->setFocus();
+        QVERIFY(!rows->child(2)->state().focused);
+        list->setFocus();
+        QVERIFY(rows->child(2)->state().focused);
 
         // Out of selection mode, Enter opens the charge.
         QTest::mouseClick(page->selectionToggle(), Qt::LeftButton);

@@ -52,8 +52,7 @@ PaymentsListView::PaymentsListView(TransactionListModel *model, const PaymentSel
                 if (m_selectable && m_selection && m_selection->selectionMode)
                     activate(row, true);
             });
-    if (model->rowCount() > 0)
-        setCurrentIndex(model->index(0, 0));
+    // The first row is the keyboard's once the list has the focus (focusInEvent).
 }
 
 void PaymentsListView::activate(const QModelIndex &index, bool pick)
@@ -70,6 +69,21 @@ void PaymentsListView::activate(const QModelIndex &index, bool pick)
         return;
     }
     Q_EMIT opened(*payment);
+}
+
+void PaymentsListView::focusInEvent(QFocusEvent *event)
+{
+    if (!currentIndex().isValid() && m_keyboardRow >= 0 && m_keyboardRow < m_model->rowCount())
+        selectionModel()->setCurrentIndex(m_model->index(m_keyboardRow, 0), QItemSelectionModel::NoUpdate);
+    QListView::focusInEvent(event);
+}
+
+void PaymentsListView::focusOutEvent(QFocusEvent *event)
+{
+    if (currentIndex().isValid())
+        m_keyboardRow = currentIndex().row();
+    QListView::focusOutEvent(event);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 QItemSelectionModel::SelectionFlags PaymentsListView::selectionCommand(const QModelIndex &, const QEvent *) const

@@ -33,6 +33,11 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The keyboard's row is the current one only while the list has the focus, so that a
+    // screen reader is never told that a row has the focus when it has not; the row comes
+    // back when the focus does.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     // The view's own clicks and keys never select (picking is the page's): only assistive
     // technology's toggle does, and it picks.
     [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
@@ -45,6 +50,7 @@ private:
     const PaymentSelection *m_selection;
     bool m_selectable;
     bool m_clearingSelection = false;
+    int m_keyboardRow = 0;
 };
 
 // One tab of the history: the charges of one status under the line of their totals
