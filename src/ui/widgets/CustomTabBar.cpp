@@ -21,6 +21,7 @@ CustomTabBar::CustomTabBar(QMargins labelSpacing, QWidget *parent)
     m_tabs[0]->setObjectName(QStringLiteral("tabApproved"));
     m_tabs[1]->setObjectName(QStringLiteral("tabPending"));
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Situação dos pagamentos"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
