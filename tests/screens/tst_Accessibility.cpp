@@ -339,6 +339,12 @@ private Q_SLOTS:
         QCOMPARE(initial.size(), 1);
         QVERIFY(dates->initialField()->errorText().has_value());
         QVERIFY(!dates->takeTypedDates());
+
+        // The shortcuts take Enter as a click.
+        QAbstractButton *today = dates->shortcutButton(DateFilter::Shortcut::Today);
+        today->setFocus();
+        QTest::keyClick(today, Qt::Key_Return);
+        QCOMPARE(initial.last(), std::optional<QDateTime>(QDate::currentDate().startOfDay()));
     }
 
     // Alt+1, Alt+2 and Alt+3 choose the side menu's pages.

@@ -3,6 +3,7 @@
 #include "ui/theme/MyThemes.h"
 
 #include "ui/paint/FocusRing.h"
+#include "ui/widgets/ButtonKeys.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ButtonKeys::clickOnEnter(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_slide->setDuration(150);
     m_slide->setEasingCurve(QEasingCurve::InOutCubic);

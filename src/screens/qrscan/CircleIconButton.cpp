@@ -3,6 +3,7 @@
 #include "ui/theme/AppFonts.h"
 
 #include "ui/paint/FocusRing.h"
+#include "ui/widgets/ButtonKeys.h"
 
 #include <QPainter>
 
@@ -12,6 +13,7 @@ CircleIconButton::CircleIconButton(int iconSize, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    ButtonKeys::clickOnEnter(this);
     setFixedSize(sizeHint());
 }
 

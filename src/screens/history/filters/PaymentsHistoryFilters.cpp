@@ -15,6 +15,7 @@
 #include "ui/theme/MyThemes.h"
 #include "ui/widgets/AuthTextField.h"
 #include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/ButtonKeys.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -184,6 +185,7 @@ public:
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        ButtonKeys::clickOnEnter(this);
         setAccessibleName(text);
         setMinimumHeight(40);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -233,6 +235,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(text());
         setAccessibleDescription(QStringLiteral("Preenche as datas Inícial e Final"));
+        ButtonKeys::clickOnEnter(this);
         setMinimumHeight(34);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
