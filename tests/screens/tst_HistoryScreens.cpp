@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(DateFilter::Shortcut)
@@ -300,6 +301,15 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(page->selection().selectedPayments.size(), 2);
         QCOMPARE(page->selection().selectedPayments.last().id, 1);
+        // The print button that appeared is the next Tab stop, and takes Enter.
+        QTRY_VERIFY(page->printButton()->isVisible());
+        QTest::keyClick(list, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->printButton()));
+        QSignalSpy printed(page->printButton(), &QAbstractButton::clicked);
+        QTest::keyClick(page->printButton(), Qt::Key_Return);
+        QCOMPARE(printed.size(), 1);
+        QTRY_VERIFY(page->printButton()->isEnabled());
+        list->setFocus();
 
         // What a screen reader gets: each row's pick as its check state, and its toggle
         // action picking and unpicking for real.

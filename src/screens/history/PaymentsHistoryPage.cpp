@@ -139,8 +139,12 @@ void PaymentsHistoryPage::rebuild()
     m_selectionToggle->setGlyph(m_selection.selectionMode ? printDisabled : MaterialIcons::print);
     m_print->refresh();
     if (m_finished)
-        if (PaymentsListView *list = m_finished->list())
+        if (PaymentsListView *list = m_finished->list()) {
             list->viewport()->update();
+            // The print button that appears is the next Tab stop after the list it prints from.
+            if (m_print->isVisible())
+                QWidget::setTabOrder(list, m_print);
+        }
     if (!m_allTransactions.isEmpty() || m_fetching)
         return;
     startFetch();
