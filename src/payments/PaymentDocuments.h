@@ -8,6 +8,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 #include <stdexcept>
 
 // The statement needs more pages than a statement may have.
@@ -26,7 +28,13 @@ private:
 // "Aprovado" for a charge whose status is "approved", "Pendente" for anything else.
 QString getStatus(const Payment &payment);
 
-// The two printed documents, as PDF bytes for one paper format. Margins of 30 points left
+// The point of sale a customer's receipt names.
+struct ShopNames {
+    std::optional<QString> name;
+    std::optional<QString> tradeName;
+};
+
+// The printed documents, as PDF bytes for one paper format. Margins of 30 points left
 // and right and 15 top and bottom; Helvetica and Helvetica-Bold; items centred across the
 // page. Both throw PdfError when libharu fails.
 class PaymentDocuments {
@@ -51,4 +59,11 @@ public:
     // status, and the value at the right. Throws StatementTooLong beyond
     // maxStatementPages pages.
     static QByteArray statement(const QList<Payment> &payments, const PageFormat &format);
+
+    // The receipt a customer keeps for a paid charge, one page, every line centred: the
+    // shop's name (bold) and trade name, "Comprovante de pagamento Pix", the long date and
+    // time, "Número: …", "Valor: …", "Status: …", the charge's QR code when it has one, a
+    // divider in #04747A and "Tarvo · Pagamentos PIX" small. A missing date reads "Não
+    // informada", a missing number or value "—"; a missing name leaves its line out.
+    static QByteArray customerReceipt(const Payment &payment, const ShopNames &shop, const PageFormat &format);
 };
