@@ -3,6 +3,8 @@
 #include "platform/PrintService.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPageSize>
 #include <QObject>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -32,12 +34,26 @@ public:
     [[nodiscard]] std::exception_ptr error() const { return m_error; }
     [[nodiscard]] QPrintPreviewDialog *dialog() const { return m_dialog; }
 
+    // The papers the preview offers, in order: A4, Carta, Bobina 80 mm, Bobina 58 mm.
+    struct Paper {
+        QString name;
+        PageFormat format;
+    };
+    static QList<Paper> papers();
+    // The format the preview starts from: a roll when the printer's own paper is narrower
+    // than 90 mm (80 mm down to 60 mm wide, else 58 mm), the job's otherwise.
+    static PageFormat startingFormat(const QPageSize &printerPaper, const PageFormat &jobFormat);
+
 Q_SIGNALS:
     void over();
 
 private:
     void paintPages(QPrinter *printer);
-    void renderPages(QPrinter *printer) const;
+    // Lays the document out for the printer's paper, unless the pages on show are for it.
+    void layOutFor(const QPrinter &printer);
+    // "Imprimir" accepted: the document to the printer chosen.
+    void printNow();
+    void choosePaper(int index);
     void takeOverPrintAction();
     void addButtons();
     void askToPrint();
