@@ -394,14 +394,19 @@ QByteArray PaymentDocuments::receipt(const Payment &payment, const QByteArray &v
     const TextLines linkLines =
         wrapText(pdf, payment.linkPayment.value_or(QString()), Font::Regular, kLinkSize, frame.width());
     const double linkHeight = linkLines.size() * lineHeight(kLinkSize);
-    const QSizeF valueBox(std::min(windowSize.width() / 10, frame.width()),
-                          std::min(windowSize.height() / 10, frame.height()));
+    QSizeF valueBox(std::min(windowSize.width() / 10, frame.width()),
+                    std::min(windowSize.height() / 10, frame.height()));
+    const QImage value = QImage::fromData(valuePicture);
     // The page is one page whatever its size: the QR code takes what the rest leaves.
     const double qrRoom = std::max(0.0, frame.height() - 2 * kReceiptGap - linkHeight - valueBox.height());
     QSizeF qrBox(std::min(windowSize.width() / 2, frame.width()), std::min(windowSize.height() * 0.6, qrRoom));
-    // A roll's page is as long as its content: no room is left around the square code.
-    if (format.isRoll())
+    // A roll's page is as long as its content: no room is left around the square code nor
+    // around the value.
+    if (format.isRoll()) {
         qrBox.setHeight(std::min(qrBox.height(), qrBox.width()));
+        valueBox.setHeight(value.isNull() ? lineHeight(kEntrySize)
+                                          : fitted(value.size(), QRectF(QPointF(), valueBox)).height());
+    }
 
     pdf.addPage(format.isRoll() ? frame.rollPage(format, frame.top + qrBox.height() + 2 * kReceiptGap + linkHeight +
                                                              valueBox.height())
@@ -416,7 +421,6 @@ QByteArray PaymentDocuments::receipt(const Payment &payment, const QByteArray &v
     top += linkHeight + kReceiptGap;
 
     const QRectF valueRect(frame.centre() - valueBox.width() / 2, top, valueBox.width(), valueBox.height());
-    const QImage value = QImage::fromData(valuePicture);
     if (!value.isNull()) {
         pdf.drawImage(value, fitted(value.size(), valueRect));
     } else {

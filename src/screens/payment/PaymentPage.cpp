@@ -296,6 +296,10 @@ void PaymentPage::onPaymentFinished()
 {
     const bool shownToCustomer = !m_payment->status;
     m_payment->status = approved;
+    // The server dates a charge only in its history: one made here is dated as found paid,
+    // for its receipt.
+    if (!m_payment->createdAt)
+        m_payment->createdAt = QDateTime::currentDateTime();
     if (shownToCustomer)
         CustomerFeed::current().chargePaid(m_payment.get());
     rebuild();
