@@ -146,7 +146,8 @@ PageFormat PrintPreviewSession::startingFormat(const QPageSize &printerPaper, co
         std::min(printerPaper.size(QPageSize::Point).width(), printerPaper.size(QPageSize::Point).height());
     if (width >= PageFormat::rollWidthLimit)
         return jobFormat;
-    return width >= PageFormat::roll80().width - 20 ? PageFormat::roll80() : PageFormat::roll58();
+    // 80 mm rolls are announced as 80 or as their 72 mm printable width.
+    return width >= 70 * 72 / 25.4 ? PageFormat::roll80() : PageFormat::roll58();
 }
 
 QList<PrintPreviewSession::Paper> PrintPreviewSession::papers()

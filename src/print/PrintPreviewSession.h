@@ -41,7 +41,7 @@ public:
     };
     static QList<Paper> papers();
     // The format the preview starts from: a roll when the printer's own paper is narrower
-    // than 90 mm (80 mm down to 60 mm wide, else 58 mm), the job's otherwise.
+    // than 90 mm (the 80 mm roll from 70 mm up, else the 58 mm one), the job's otherwise.
     static PageFormat startingFormat(const QPageSize &printerPaper, const PageFormat &jobFormat);
 
 Q_SIGNALS:
