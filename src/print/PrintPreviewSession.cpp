@@ -103,6 +103,7 @@ void PrintPreviewSession::paintPages(QPrinter *printer)
         layOutFor(*printer);
         // A roll's paper is as long as the document: the preview shows it whole.
         PrinterOutput::fitRoll(*printer, m_pdf);
+        showPaper();
         PrinterOutput::paintPages(*printer, m_pdf);
     } catch (...) {
         // Thrown from inside the dialog's signal: the job ends on the next turn instead.
@@ -173,6 +174,22 @@ void PrintPreviewSession::choosePaper(int index)
         preview->updatePreview();
 }
 
+void PrintPreviewSession::showPaper()
+{
+    if (!m_paper || !m_printer)
+        return;
+    // A sheet is named in either orientation; another paper (from the page set-up) is none.
+    const PageFormat current = PageFormat::fromPageLayout(m_printer->pageLayout());
+    const PageFormat upright =
+        current.isLandscape() && !current.isRoll() ? PageFormat{current.height, current.width} : current;
+    const QList<Paper> choices = papers();
+    int index = -1;
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices.at(i).format.sameLayout(upright))
+            index = i;
+    m_paper->setCurrentIndex(index);
+}
+
 void PrintPreviewSession::takeOverPrintAction()
 {
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
@@ -241,13 +258,10 @@ void PrintPreviewSession::addButtons()
     auto *paper = new QComboBox;
     paper->setObjectName(QStringLiteral("paperChoice"));
     paper->setAccessibleName(QStringLiteral("Papel"));
-    const PageFormat current = PageFormat::fromPageLayout(m_printer->pageLayout());
-    for (const Paper &choice : papers()) {
+    for (const Paper &choice : papers())
         paper->addItem(choice.name);
-        if (choice.format.sameLayout(current) ||
-            (!current.isRoll() && choice.format.sameLayout(current.isLandscape() ? current.landscape() : current)))
-            paper->setCurrentIndex(paper->count() - 1);
-    }
+    m_paper = paper;
+    showPaper();
     connect(paper, &QComboBox::activated, this, &PrintPreviewSession::choosePaper);
 
     if (auto *column = qobject_cast<QBoxLayout *>(m_dialog->layout())) {

@@ -12,6 +12,7 @@
 #include <exception>
 #include <optional>
 
+class QComboBox;
 class QPrinter;
 class QWidget;
 
@@ -54,6 +55,8 @@ private:
     // "Imprimir" accepted: the document to the printer chosen.
     void printNow();
     void choosePaper(int index);
+    // "Papel" names the paper the printer now has.
+    void showPaper();
     void takeOverPrintAction();
     void addButtons();
     void askToPrint();
@@ -68,6 +71,7 @@ private:
     PrintJob m_job;
     QPointer<QPrintPreviewDialog> m_dialog;
     QPrinter *m_printer = nullptr; // owned by the dialog, lives as long as it
+    QPointer<QComboBox> m_paper;
     std::optional<PageFormat> m_laidOut;
     QByteArray m_pdf;
     bool m_failing = false;

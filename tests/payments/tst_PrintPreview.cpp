@@ -192,6 +192,8 @@ private Q_SLOTS:
         preview()->updatePreview();
         QTRY_COMPARE(state->formats.size(), 3);
         QCOMPARE(state->formats.last(), PageFormat::letter().landscape());
+        QCOMPARE(dialog()->findChild<QComboBox *>(QStringLiteral("paperChoice"))->currentText(),
+                 QStringLiteral("Carta"));
         const PdfProbe pdf(state->lastPdf);
         QCOMPARE(pdf.pageSize(0), QSizeF(792, 612));
 
