@@ -12,6 +12,8 @@
 #include "navigation/Navigator.h"
 #include "payments/FilterController.h"
 #include "payments/PaymentHistory.h"
+#include "payments/PaymentTotals.h"
+#include "payments/PaymentsSpreadsheet.h"
 #include "platform/ServiceRegistry.h"
 #include "sandbox/SandboxServer.h"
 #include "screens/history/PaymentsHistoryPage.h"
@@ -28,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -194,6 +197,34 @@ int main(int argc, char *argv[])
                                             list);
         filterMs << double(timer.nsecsElapsed()) / 1e6;
     }
+    // The day's takings: the totals lines of both tabs recomputed over the list a filter
+    // leaves (one that keeps every charge, so all of them are summed), and the whole list
+    // written as a spreadsheet file.
+    QList<double> totalsMs;
+    QList<double> csvMs;
+    qint64 csvBytes = 0;
+    qint64 takings = 0;
+    {
+        QTemporaryDir csvDir;
+        for (int i = 0; i < runs; ++i) {
+            TransactionList list = all;
+            implementGetFilteredPaymentsForValue(std::nullopt, 0.0, list);
+            QElapsedTimer timer;
+            timer.start();
+            const PaymentTotals approved = PaymentTotals::ofStatus(list, "approved");
+            const PaymentTotals pending = PaymentTotals::ofStatus(list, "pending");
+            totalsMs << double(timer.nsecsElapsed()) / 1e6;
+            takings = approved.centavos + pending.centavos;
+            timer.restart();
+            const QByteArray csv = PaymentsSpreadsheet::csv(all);
+            PaymentsSpreadsheet::save(csvDir.filePath(QStringLiteral("pagamentos.csv")), csv);
+            csvMs << double(timer.nsecsElapsed()) / 1e6;
+            csvBytes = csv.size();
+        }
+        FilterController::cleanFilters();
+    }
+    std::fprintf(stderr, "takings of %d charges: %lld centavos; spreadsheet %lld bytes\n", int(all.size()), takings,
+                 csvBytes);
     // Floor of the filter: a plain loop over the same items that reads the same two fields
     // (Qt's own ISO date reader) and counts what the filter keeps.
     QList<double> loopMs;
@@ -249,6 +280,11 @@ int main(int argc, char *argv[])
         bench::report("filter_ms", ms);
     for (double ms : loopMs)
         bench::report("filter_floor_ms", ms);
+    for (double ms : totalsMs)
+        bench::report("totals_ms", ms);
+    for (double ms : csvMs)
+        bench::report("csv_ms", ms);
+    bench::report("csv_kb", double(csvBytes) / 1024);
     for (double ms : datesMs)
         bench::report("dates_ms", ms);
     for (double ms : datesQtMs)

@@ -6,9 +6,11 @@
 #include "app/MainWindow.h"
 #include "app/MyApp.h"
 #include "camera/PictureCameraView.h"
+#include "navigation/DialogOverlay.h"
 #include "navigation/FlowRunner.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "payments/FilterController.h"
 #include "payments/PaymentHistory.h"
 #include "payments/ReceiptController.h"
 #include "platform/RecordingPrintService.h"
@@ -22,6 +24,7 @@
 #include "screens/history/PaymentsHistoryPage.h"
 #include "screens/history/PaymentsTab.h"
 #include "screens/history/TransactionListModel.h"
+#include "screens/history/filters/PaymentsHistoryFilters.h"
 #include "screens/home/HomePage.h"
 #include "screens/home/SidebarX.h"
 #include "screens/home/SidebarXController.h"
@@ -36,6 +39,7 @@
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/dialogs/SaveFileChooser.h"
 #include "ui/images/CustomNetworkImage.h"
 #include "ui/page/FutureBuilderRespost.h"
 #include "ui/page/PageAppBar.h"
@@ -484,6 +488,16 @@ int main(int argc, char *argv[])
                 continue;
             }
             shoot(QStringLiteral("history-approved"), size);
+            // The approved tab as the accountant's spreadsheet, through the title bar's action,
+            // saved beside the screenshots instead of where a save dialog would ask.
+            if (scaleSuffix.isEmpty() && size == sizes.first()) {
+                setSaveFileChooser([&outDir](QWidget *, const SaveFileRequest &, SaveFileChosen chosen) {
+                    chosen(QDir(outDir).filePath(QStringLiteral("history-approved.csv")));
+                });
+                history->exportSpreadsheet();
+                setSaveFileChooser({});
+                ++saved;
+            }
             history->tabBar()->setCurrentIndex(1);
             settle([] { return false; }, 400);
             shoot(QStringLiteral("history-pending"), size);
@@ -501,7 +515,22 @@ int main(int argc, char *argv[])
             history->openFilters();
             settle([] { return false; }, 300);
             shoot(QStringLiteral("history-filters"), size);
-            root.navigator().back();
+            // A date shortcut chosen, then applied: the month's charges, their totals and the
+            // marked filter icon.
+            auto *panel = root.navigator().topDialog()
+                              ? root.navigator().topDialog()->findChild<PaymentsHistoryFilters *>()
+                              : nullptr;
+            if (!panel) {
+                root.navigator().back();
+                continue;
+            }
+            panel->dateFilter()->shortcutButton(DateFilter::Shortcut::ThisMonth)->click();
+            settle([] { return false; }, 200);
+            shoot(QStringLiteral("history-filters-shortcut"), size);
+            panel->filter();
+            settle([] { return false; }, 400);
+            shoot(QStringLiteral("history-filtered"), size);
+            FilterController::cleanFilters();
         }
     }
 

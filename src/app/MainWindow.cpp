@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "ui/accessible/Accessible.h"
+
 #include "ui/paint/BundledImage.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/PageBackground.h"
@@ -13,6 +15,8 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tarvo"));
+    // A frame named "Tarvo" for a screen reader, as a window with its own title bar is.
+    Accessible::setRole(this, QAccessible::Window);
     setWindowIcon(QIcon(bundledPixmap(QStringLiteral(":/assets/images/icon.png"))));
     setMinimumSize(800, 600);
     fillWithPageBackground(this);

@@ -12,12 +12,15 @@
 #include "navigation/RouteNames.h"
 #include "payments/FilterController.h"
 #include "platform/ClipboardShareService.h"
+#include "platform/DbusDesktopNotifier.h"
 #if TARVO_MODULES
 #include "platform/ModuleCameraView.h"
 #include "platform/ModulePrintService.h"
+#include "platform/ModuleSoundPlayer.h"
 #else
 #include "camera/QtCameraView.h"
 #include "print/QtPrintService.h"
+#include "sound/QtSoundPlayer.h"
 #endif
 #include "platform/QtPreferenceStore.h"
 #include "platform/QtWindowControl.h"
@@ -25,6 +28,7 @@
 #include "platform/TcpConnectivityProbe.h"
 #include "screens/customer/CustomerDisplay.h"
 #include "screens/customer/CustomerFeed.h"
+#include "screens/customer/PaymentArrivalNotice.h"
 #include "server/ServerCall.h"
 #include "server/ServerSettings.h"
 #include "ui/paint/BundledImage.h"
@@ -94,6 +98,12 @@ MyApp::MyApp(PlatformServices services, std::optional<ServerSettings> paymentSer
     m_customerDisplay =
         std::make_unique<CustomerDisplay>(CustomerFeed::current(), m_services.preferenceStore.get(), m_window.get());
     connect(m_navigator, &Navigator::routeChanged, this, &MyApp::followRoute);
+    // A charge found paid while the window is not looked at is told on the desktop too.
+    m_arrivalNotice =
+        std::make_unique<PaymentArrivalNotice>(m_window.get(), m_services.notifier.get(), m_services.sound.get(),
+                                               [display = m_customerDisplay.get()] { return display->soundEnabled(); });
+    connect(&CustomerFeed::current(), &CustomerFeed::paymentConfirmed, m_arrivalNotice.get(),
+            &PaymentArrivalNotice::paymentConfirmed);
 }
 
 void MyApp::followRoute(const QString &route)
@@ -113,6 +123,7 @@ MyApp::~MyApp()
     // Pages go before the navigator and the User they point at, and before the context they
     // reach through it. The sandbox stops with the root; its settings go with the context,
     // so the next root is not pointed at it.
+    m_arrivalNotice.reset();
     m_customerDisplay.reset();
     m_window.reset();
 }
@@ -176,6 +187,19 @@ void MyApp::completeServices()
             m_services.cameraView = std::make_unique<ModuleCameraView>(ModuleCameraView::installedModule());
 #else
             m_services.cameraView = std::make_unique<QtCameraView>();
+#endif
+        });
+    }
+    if (!m_services.notifier) {
+        PlatformServices::registerFacility("desktop notifications",
+                                           [this] { m_services.notifier = std::make_unique<DbusDesktopNotifier>(); });
+    }
+    if (!m_services.sound) {
+        PlatformServices::registerFacility("sound", [this] {
+#if TARVO_MODULES
+            m_services.sound = std::make_unique<ModuleSoundPlayer>(ModuleSoundPlayer::installedModule());
+#else
+            m_services.sound = std::make_unique<QtSoundPlayer>();
 #endif
         });
     }

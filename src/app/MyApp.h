@@ -11,6 +11,7 @@
 
 class AppContext;
 class CustomerDisplay;
+class PaymentArrivalNotice;
 class EmbeddedSandbox;
 class MainWindow;
 class Navigator;
@@ -60,4 +61,5 @@ private:
     std::unique_ptr<WindowControl> m_windowControl;
     Navigator *m_navigator = nullptr;
     std::unique_ptr<CustomerDisplay> m_customerDisplay;
+    std::unique_ptr<PaymentArrivalNotice> m_arrivalNotice;
 };

@@ -1,6 +1,7 @@
 #include "model/TransactionRecord.h"
 
 #include "base/DataError.h"
+#include "format/Centavos.h"
 #include "format/WordFormat.h"
 #include "model/IsoDateTime.h"
 #include "model/JsonRead.h"
@@ -183,6 +184,20 @@ std::optional<QString> TransactionRecord::priceText() const
     if (!m_hasPriceText)
         return std::nullopt;
     return QString::fromUtf8(part(m_priceAt, m_createdAt));
+}
+
+std::optional<qint64> TransactionRecord::priceCentavos() const
+{
+    if (!m_hasPriceText)
+        return std::nullopt;
+    return Centavos::fromPriceText(part(m_priceAt, m_createdAt));
+}
+
+std::optional<qint64> TransactionRecord::number() const
+{
+    if (m_fault == Fault::PaymentId || m_fault == Fault::Reference)
+        return std::nullopt;
+    return m_id;
 }
 
 bool TransactionRecord::hasStatus(QByteArrayView status) const

@@ -45,6 +45,11 @@ public:
     [[nodiscard]] double price() const { return m_price; }
     // The price's text as setPaymentModel formats it (none when there is no usable price).
     [[nodiscard]] std::optional<QString> priceText() const;
+    // The price in whole centavos, rounded as its money text shows it; none when there is no
+    // price or it is no finite number.
+    [[nodiscard]] std::optional<qint64> priceCentavos() const;
+    // The charge's number ("payment_id", else "transaction_reference") when it can be read.
+    [[nodiscard]] std::optional<qint64> number() const;
     // "payment_status" when it is a string.
     [[nodiscard]] bool hasStatus(QByteArrayView status) const;
     [[nodiscard]] std::optional<QString> status() const;

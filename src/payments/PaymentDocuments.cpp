@@ -2,6 +2,7 @@
 
 #include "format/DateTimeUtils.h"
 #include "format/WordFormat.h"
+#include "payments/PaymentTotals.h"
 #include "payments/PdfWriter.h"
 #include "qrcode/QrCodeMatrix.h"
 
@@ -22,6 +23,7 @@ constexpr double kLinkSize = 12;
 constexpr double kTitleSize = 20;
 constexpr double kEntrySize = 13;
 constexpr double kEntrySpace = 12;
+constexpr double kTotalSize = 13;
 constexpr double kDividerHeight = 12;
 constexpr double kDividerWidth = 1.5;
 const QColor kDividerColour(0x04, 0x74, 0x7A);
@@ -318,9 +320,51 @@ Entry entryOf(const PdfWriter &pdf, const Payment &payment, const Frame &frame)
 // One page of the statement: the header, then its entries from the top. The dividers come
 // first, all of them filled as one path; then the texts in reading order (a reader's search
 // and copy follow the order they are written in).
-void drawStatementPage(PdfWriter &pdf, const TextLines &titleLines, const QList<Entry> &entries,
-                       const QList<qsizetype> &onPage, const Frame &frame, double firstEntryTop)
+// What stands around the entries: the period under the first page's header, the total
+// after the last entry.
+struct StatementFrame {
+    TextLines titleLines;
+    TextLines periodLines; // empty when no charge has a date
+    TextLine total;
+};
+
+double periodHeight(const StatementFrame &statement)
 {
+    return statement.periodLines.size() * lineHeight(kEntrySize);
+}
+
+double totalHeight()
+{
+    return kEntrySpace + lineHeight(kTotalSize);
+}
+
+// "De 01/12/2026 a 13/12/2026", or the one day when all share it; empty without dates.
+QString periodOf(const QList<Payment> &payments)
+{
+    QDate first;
+    QDate last;
+    for (const Payment &payment : payments) {
+        if (!payment.createdAt || !payment.createdAt->isValid())
+            continue;
+        // The day each entry shows, as its own date says.
+        const QDate day = payment.createdAt->date();
+        if (!first.isValid() || day < first)
+            first = day;
+        if (!last.isValid() || day > last)
+            last = day;
+    }
+    if (!first.isValid())
+        return {};
+    const QString from = DateTimeUtils::toDate(first.startOfDay());
+    if (first == last)
+        return from;
+    return QStringLiteral("De %1 a %2").arg(from, DateTimeUtils::toDate(last.startOfDay()));
+}
+
+void drawStatementPage(PdfWriter &pdf, const StatementFrame &statement, const QList<Entry> &entries,
+                       const QList<qsizetype> &onPage, const Frame &frame, double firstEntryTop, bool first, bool last)
+{
+    const TextLines &titleLines = statement.titleLines;
     double top = firstEntryTop;
     for (const qsizetype i : onPage) {
         const Entry &entry = entries.at(i);
@@ -334,6 +378,9 @@ void drawStatementPage(PdfWriter &pdf, const TextLines &titleLines, const QList<
     const double boldBaseline = baselineIn(pdf, Font::Bold, kEntrySize, 0);
     const double regularBaseline = baselineIn(pdf, Font::Regular, kEntrySize, 0);
     drawCentredLines(pdf, titleLines, Font::Bold, kTitleSize, frame, frame.top);
+    if (first)
+        drawCentredLines(pdf, statement.periodLines, Font::Regular, kEntrySize, frame,
+                         frame.top + titleLines.size() * lineHeight(kTitleSize));
     top = firstEntryTop;
     for (const qsizetype i : onPage) {
         const Entry &entry = entries.at(i);
@@ -348,6 +395,11 @@ void drawStatementPage(PdfWriter &pdf, const TextLines &titleLines, const QList<
                      statusTop + lineHeight(kEntrySize) + boldBaseline);
         top += entry.height();
     }
+    if (last) {
+        const double totalX = std::max(frame.left, frame.right - statement.total.width);
+        pdf.drawText(statement.total.text, Font::Bold, kTotalSize, totalX,
+                     top + kEntrySpace + baselineIn(pdf, Font::Bold, kTotalSize, 0));
+    }
 }
 // On a roll, the scale at which the statement's widest line fits: its title, a long date or
 // a value line.
@@ -356,6 +408,8 @@ double statementScale(const PdfWriter &pdf, const QList<Payment> &payments, cons
     if (!format.isRoll())
         return 1;
     double widest = pdf.textWidth(PaymentDocuments::statementTitle(payments.size()), Font::Bold, kTitleSize);
+    widest = std::max(widest, pdf.textWidth(QStringLiteral("Total: ") + PaymentDocuments::statementTotal(payments),
+                                            Font::Bold, kTotalSize));
     for (const Payment &payment : payments) {
         widest = std::max(widest, pdf.textWidth(longDate(payment), Font::Bold, kEntrySize));
         widest = std::max(widest, pdf.textWidth(QStringLiteral("Valor: ") + payment.value.value_or(QString()),
@@ -434,8 +488,15 @@ QByteArray PaymentDocuments::statement(const QList<Payment> &payments, const Pag
 {
     PdfWriter pdf;
     const Frame frame(format, statementScale(pdf, payments, format));
-    const TextLines titleLines = wrapText(pdf, statementTitle(payments.size()), Font::Bold, kTitleSize, frame.width());
-    const double firstEntryTop = frame.top + titleLines.size() * lineHeight(kTitleSize);
+    StatementFrame statement;
+    statement.titleLines = wrapText(pdf, statementTitle(payments.size()), Font::Bold, kTitleSize, frame.width());
+    const QString period = periodOf(payments);
+    if (!period.isEmpty())
+        statement.periodLines = wrapText(pdf, period, Font::Regular, kEntrySize, frame.width());
+    statement.total = measured(pdf, QStringLiteral("Total: ") + statementTotal(payments), Font::Bold, kTotalSize);
+    const double entriesTop = frame.top + statement.titleLines.size() * lineHeight(kTitleSize);
+    // The first page's entries start under the period.
+    const auto firstEntryTop = [&](qsizetype page) { return entriesTop + (page == 0 ? periodHeight(statement) : 0); };
 
     QList<Entry> entries;
     entries.reserve(payments.size());
@@ -443,44 +504,73 @@ QByteArray PaymentDocuments::statement(const QList<Payment> &payments, const Pag
         entries.append(entryOf(pdf, payment, frame));
 
     // Pages as runs of entries. An entry that does not fit under the previous ones starts a
-    // page; one taller than a whole page stands alone on its own.
+    // page; one taller than a whole page stands alone on its own. The total follows the last
+    // entry, on a page of its own when the last one is full.
     QList<QList<qsizetype>> pages{{}};
-    double top = firstEntryTop;
+    QList<double> pageEnds{firstEntryTop(0)}; // where each page's last entry ends
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const double height = entries.at(i).height();
-        if (!pages.last().isEmpty() && top + height > frame.bottom + 1e-6) {
+        if (!pages.last().isEmpty() && pageEnds.last() + height > frame.bottom + 1e-6) {
             pages.append(QList<qsizetype>());
-            top = firstEntryTop;
+            pageEnds.append(firstEntryTop(pages.size() - 1));
         }
         pages.last().append(i);
-        top += height;
+        pageEnds.last() += height;
+    }
+    const auto totalFitsAfter = [&](qsizetype page) {
+        return pageEnds.at(page) + totalHeight() <= frame.bottom + 1e-6;
+    };
+    // A total that does not fit under the last entry takes that entry with it to a new
+    // page: no page holds the total alone (unless its only entry filled a whole page).
+    if (!totalFitsAfter(pages.size() - 1)) {
+        QList<qsizetype> moved;
+        if (pages.last().size() > 1) {
+            const qsizetype entry = pages.last().takeLast();
+            pageEnds.last() -= entries.at(entry).height();
+            moved.append(entry);
+        }
+        pages.append(moved);
+        pageEnds.append(firstEntryTop(pages.size() - 1) + (moved.isEmpty() ? 0 : entries.at(moved.first()).height()));
     }
     if (pages.size() > maxStatementPages) {
         qsizetype fitting = 0;
         for (int p = 0; p < maxStatementPages; ++p)
             fitting += pages.at(p).size();
+        // The total needs its line on the last page: one entry gives way when it has none.
+        if (!totalFitsAfter(maxStatementPages - 1) && fitting > 0)
+            --fitting;
         throw StatementTooLong(int(fitting), int(payments.size()));
     }
 
     if (format.isRoll()) {
-        // A roll has no pages: all the entries under one header, on a page as long as they are.
+        // A roll has no pages: the header and the period, all the entries and the total, on
+        // a page as long as they are.
         QList<qsizetype> all;
-        double bottom = firstEntryTop;
+        double bottom = firstEntryTop(0) + totalHeight();
         for (const auto &page : pages) {
             for (const qsizetype i : page)
                 bottom += entries.at(i).height();
             all += page;
         }
-        pages = {all};
         pdf.addPage(frame.rollPage(format, bottom), frame.scale);
-        drawStatementPage(pdf, titleLines, entries, all, frame, firstEntryTop);
+        drawStatementPage(pdf, statement, entries, all, frame, firstEntryTop(0), true, true);
         return pdf.save();
     }
-    for (const auto &page : pages) {
+    for (qsizetype p = 0; p < pages.size(); ++p) {
         pdf.addPage(format);
-        drawStatementPage(pdf, titleLines, entries, page, frame, firstEntryTop);
+        drawStatementPage(pdf, statement, entries, pages.at(p), frame, firstEntryTop(p), p == 0, p == pages.size() - 1);
     }
     return pdf.save();
+}
+
+QString PaymentDocuments::statementTotal(const QList<Payment> &payments)
+{
+    return PaymentTotals::ofPayments(payments).text(QStringLiteral("pagamento"), QStringLiteral("pagamentos"));
+}
+
+QString PaymentDocuments::statementPeriod(const QList<Payment> &payments)
+{
+    return periodOf(payments);
 }
 
 namespace {

@@ -54,11 +54,19 @@ public:
     static QByteArray receipt(const Payment &payment, const QByteArray &valuePicture, QSizeF windowSize,
                               const PageFormat &format);
 
-    // The header on every page, then one entry per charge in list order, never split
+    // The header on every page and, under the first page's, the period of the charges
+    // (statementPeriod, 13-point); then one entry per charge in list order, never split
     // across pages: "Data do pagamento" and the long date, a divider in #04747A, the
-    // status, and the value at the right. Throws StatementTooLong beyond
+    // status, and the value at the right; after the last entry, "Total: " and
+    // statementTotal in 13-point bold at the right. Throws StatementTooLong beyond
     // maxStatementPages pages.
     static QByteArray statement(const QList<Payment> &payments, const PageFormat &format);
+
+    // "3 pagamentos · R$ 1.334,50", summed in centavos from the charges' money texts.
+    static QString statementTotal(const QList<Payment> &payments);
+    // "De 01/12/2026 a 13/12/2026" from the charges' dates, or the one date they share;
+    // empty when none has a date.
+    static QString statementPeriod(const QList<Payment> &payments);
 
     // The receipt a customer keeps for a paid charge, one page, every line centred: the
     // shop's name (bold) and trade name, "Comprovante de pagamento Pix", the long date and

@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTimeZone>
 
 #include <limits>
 #include <utility>
@@ -49,6 +50,27 @@ QCoro::Task<ResultMap> implementGetPaymentsHistory(QString accessCode)
     co_return result;
 }
 
+qint64 lastInstantOfDay(const QDateTime &day)
+{
+    // The next day's first instant in the day's own zone, which is not always 00:00 nor
+    // 24 hours later: a clock that jumps makes a day of 23 or 25 hours, or one without a
+    // midnight.
+    const QDate next = day.date().addDays(1);
+    QDateTime nextStart;
+    switch (day.timeSpec()) {
+    case Qt::TimeZone:
+        nextStart = next.startOfDay(day.timeZone());
+        break;
+    case Qt::OffsetFromUTC:
+        nextStart = next.startOfDay(Qt::OffsetFromUTC, day.offsetFromUtc());
+        break;
+    default:
+        nextStart = next.startOfDay(day.timeSpec());
+        break;
+    }
+    return nextStart.toMSecsSinceEpoch() - 1;
+}
+
 TransactionList transactionsOf(const ResultMap &history)
 {
     return history.transactions();
@@ -87,11 +109,10 @@ TransactionList &implementGetFilteredPaymentsForDate(std::optional<QDateTime> en
     filter.finalDate = end;
     if (!start && !end)
         return list;
-    // Instants as milliseconds since the epoch: zones no longer matter.
+    // Instants as milliseconds since the epoch: zones no longer matter. The final day counts
+    // whole: up to the instant before the next day starts.
     const qint64 from = start ? start->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    const qint64 to = end ? end->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
-    // Local times are turned into instants a day at a time: each conversion asks the C
-    // library, which checks the zone file every time.
+    const qint64 to = end ? lastInstantOfDay(*end) : std::numeric_limits<qint64>::max();
     // Each record's instant was read once, with the list; an unreadable one is kept.
     list.removeIf([&](const TransactionItem &item) {
         const std::optional<qint64> instant = item.createdAtMsecs();

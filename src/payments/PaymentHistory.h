@@ -40,10 +40,11 @@ inline TransactionList &getFilteredPaymentsForValue(std::optional<double> upper,
     return implementGetFilteredPaymentsForValue(upper, lower, list);
 }
 
-// Keeps the items created between the two instants, both included (time zones are taken
-// into account); dates given in reverse are swapped and the bounds used are stored in the
-// shared filter. An item whose "created_at" cannot be read is kept. Shortens `list` in
-// place and returns it.
+// Keeps the items created from `start` through the whole day of `end`: up to the last
+// instant before the next day begins in `end`'s zone (time zones are taken into account).
+// Dates given in reverse are swapped and the bounds used are stored in the shared filter as
+// given. An item whose "created_at" cannot be read is kept. Shortens `list` in place and
+// returns it.
 TransactionList &implementGetFilteredPaymentsForDate(std::optional<QDateTime> end, std::optional<QDateTime> start,
                                                      TransactionList &list);
 inline TransactionList &getFilteredPaymentsForDate(std::optional<QDateTime> end, std::optional<QDateTime> start,
@@ -51,6 +52,10 @@ inline TransactionList &getFilteredPaymentsForDate(std::optional<QDateTime> end,
 {
     return implementGetFilteredPaymentsForDate(std::move(end), std::move(start), list);
 }
+
+// The last millisecond of `day`'s date in its own zone: the instant before the next day's
+// first one, however long the day is.
+qint64 lastInstantOfDay(const QDateTime &day);
 
 // An item's price as the value filter reads it: its text form parsed as a number; NaN
 // when it cannot be read.

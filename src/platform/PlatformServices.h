@@ -3,9 +3,11 @@
 #include "platform/AppVersion.h"
 #include "platform/CameraView.h"
 #include "platform/ConnectivityProbe.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/PreferenceStore.h"
 #include "platform/PrintService.h"
 #include "platform/ShareService.h"
+#include "platform/SoundPlayer.h"
 #include "platform/WindowControl.h"
 
 #include <QString>
@@ -26,6 +28,10 @@ struct PlatformServices {
     quint16 localServerPort = 0;
     bool localServerFailed = false;
     std::unique_ptr<CameraView> cameraView;
+    // The desktop's notifications and the speakers, for what the operator should know while
+    // looking at another window.
+    std::unique_ptr<DesktopNotifier> notifier;
+    std::unique_ptr<SoundPlayer> sound;
 
     // Registers one facility: runs `make`, and when it throws prints one console line naming
     // the facility; the other facilities are registered all the same. Returns success.

@@ -9,6 +9,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/QtPreferenceStore.h"
 #include "sandbox/SandboxServer.h"
+#include "platform/DesktopNotifier.h"
 #include "screens/customer/CustomerDisplay.h"
 #include "screens/customer/CustomerFeed.h"
 #include "screens/home/HomePage.h"
@@ -110,10 +111,26 @@ class TestSignIn : public QObject {
     // Everything the program writes to stderr (the console) while the tests run.
     std::unique_ptr<StreamCapture> m_console;
 
+    // What the root's notice sent to the desktop.
+    class RecordingNotifier final : public DesktopNotifier {
+    public:
+        QStringList *sent;
+        explicit RecordingNotifier(QStringList *into)
+            : sent(into)
+        {
+        }
+        void notify(const QString &title, const QString &body) override
+        {
+            *sent << title + QStringLiteral(" | ") + body;
+        }
+    };
+    QStringList m_notified;
+
     std::unique_ptr<MyApp> startApp(std::unique_ptr<PreferenceStore> store = {})
     {
         PlatformServices services;
         services.preferenceStore = std::move(store);
+        services.notifier = std::make_unique<RecordingNotifier>(&m_notified);
         auto app =
             std::make_unique<MyApp>(probingPort(m_server->port(), std::move(services)), ServerSettings::current());
         app->start();
@@ -183,6 +200,15 @@ private Q_SLOTS:
         QCOMPARE(CustomerFeed::current().scene().phase, CustomerScene::Phase::Idle);
         QCOMPARE(CustomerFeed::current().scene().tradeName, QStringLiteral("Pão Dourado"));
         m_app->customerDisplay().choose({CustomerDisplayChoice::Mode::Window, {}});
+        // A payment found while another window is active reaches the desktop, with the shop's name.
+        m_notified.clear();
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_VERIFY(!m_app->window()->isActiveWindow());
+        Q_EMIT CustomerFeed::current().paymentConfirmed(QStringLiteral("R$ 1,00"), QStringLiteral("Pão Dourado"));
+        QCOMPARE(m_notified.size(), 1);
+        QVERIFY(m_notified.first().contains(QStringLiteral("Pão Dourado")));
         // Remembered encrypted, and already on disk.
         QVERIFY(storedValue() == Cryptography::encryptAES(padaria));
         QVERIFY(!settingsBytes().contains(padaria.toUtf8()));

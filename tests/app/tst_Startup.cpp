@@ -2,6 +2,7 @@
 #include "app/MyApp.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "platform/ModuleSoundPlayer.h"
 #include "platform/QtPreferenceStore.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
@@ -21,6 +22,7 @@
 #include <QTcpServer>
 #include <QTemporaryFile>
 #include <QDir>
+#include <QFile>
 #include <QCoroSignal>
 #include <QTest>
 #include <QCoroTask>
@@ -88,6 +90,25 @@ private Q_SLOTS:
         QVERIFY(app.navigator().currentPage()->findChild<QWidget *>(QStringLiteral("splashDots")));
         QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
         QCOMPARE(app.user().appVersion.value_or(QString()), QStringLiteral("9.8.7"));
+    }
+
+    // The notice's services are there from the start, and neither the sound module nor Qt
+    // Multimedia is loaded by it: the first sound loads them.
+    void theSoundCodeStaysOutOfTheStart()
+    {
+        QTcpServer network;
+        QVERIFY(network.listen(QHostAddress::LocalHost, 0));
+        MyApp app(probingPort(network.serverPort()));
+        app.start();
+        QTRY_COMPARE(app.navigator().currentRoute(), RouteNames::login);
+        QVERIFY(app.services().notifier);
+        const auto *sound = dynamic_cast<ModuleSoundPlayer *>(app.services().sound.get());
+        if (!sound)
+            QSKIP("this build links its sound code in");
+        QVERIFY(!sound->isModuleLoaded());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libQt6Multimedia"));
     }
 
     void unknownRouteRunsTheFlowAgain()

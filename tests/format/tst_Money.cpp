@@ -1,8 +1,11 @@
 #include "base/DataError.h"
+#include "format/Centavos.h"
 #include "format/RemoveMasks.h"
 #include "format/WordFormat.h"
 
 #include <QTest>
+
+#include <limits>
 
 class TestMoney : public QObject {
     Q_OBJECT
@@ -17,6 +20,10 @@ private Q_SLOTS:
     void firstUpperCaseOfEmptyTextThrows();
     void removerCaracteres_data();
     void removerCaracteres();
+    void centavos_data();
+    void centavos();
+    void decimalCommaText_data();
+    void decimalCommaText();
 };
 
 void TestMoney::getFormatedMoney_data()
@@ -172,6 +179,58 @@ void TestMoney::removerCaracteres()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(RemoveMasks::removerCaracteres(input), expected);
+}
+
+using Cents = std::optional<qint64>;
+
+void TestMoney::centavos_data()
+{
+    QTest::addColumn<QByteArray>("price");
+    QTest::addColumn<Cents>("expected");
+    QTest::newRow("plain") << QByteArray("1234.5") << Cents(123450);
+    QTest::newRow("whole") << QByteArray("89") << Cents(8900);
+    QTest::newRow("half a centavo rounds up") << QByteArray("1.005") << Cents(101);
+    QTest::newRow("below half stays") << QByteArray("2.6749") << Cents(267);
+    QTest::newRow("negative rounds away from zero") << QByteArray("-0.015") << Cents(-2);
+    QTest::newRow("leading point") << QByteArray(".5") << Cents(50);
+    QTest::newRow("exponent") << QByteArray("1.5e3") << Cents(150000);
+    QTest::newRow("spaces around") << QByteArray(" 12.30 ") << Cents(1230);
+    QTest::newRow("not a number") << QByteArray("NaN") << Cents();
+    QTest::newRow("infinite") << QByteArray("Infinity") << Cents();
+    QTest::newRow("text") << QByteArray("abc") << Cents();
+    QTest::newRow("empty") << QByteArray("") << Cents();
+    QTest::newRow("too large for 64 bits") << QByteArray("1e30") << Cents();
+}
+
+// The centavos agree with the money text both ways: the sum of what is shown is what is summed.
+void TestMoney::centavos()
+{
+    QFETCH(QByteArray, price);
+    QFETCH(Cents, expected);
+    QCOMPARE(Centavos::fromPriceText(price), expected);
+    if (!expected)
+        return;
+    const QString shown = WordFormat::getFormatedMoney(QString::fromLatin1(price));
+    QCOMPARE(Centavos::moneyText(*expected), shown);
+    QCOMPARE(Centavos::fromMoneyText(shown), expected);
+}
+
+void TestMoney::decimalCommaText_data()
+{
+    QTest::addColumn<qint64>("centavos");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no grouping") << qint64(123450) << QStringLiteral("1234,50");
+    QTest::newRow("below one") << qint64(5) << QStringLiteral("0,05");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0,00");
+    QTest::newRow("negative") << qint64(-1999) << QStringLiteral("-19,99");
+    QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << QStringLiteral("-92233720368547758,08");
+}
+
+void TestMoney::decimalCommaText()
+{
+    QFETCH(qint64, centavos);
+    QFETCH(QString, expected);
+    QCOMPARE(Centavos::decimalCommaText(centavos), expected);
 }
 
 QTEST_APPLESS_MAIN(TestMoney)

@@ -128,19 +128,37 @@ private Q_SLOTS:
         const TransactionList december{created(QStringLiteral("2024-11-30T23:59:00")),
                                        created(QStringLiteral("2024-12-01T00:00:00")),
                                        created(QStringLiteral("2024-12-07 15:30")),
-                                       created(QStringLiteral("2024-12-13T00:00:00")),
                                        created(QStringLiteral("2024-12-13T10:00:00")),
+                                       created(QStringLiteral("2024-12-13T23:59:59.999")),
+                                       created(QStringLiteral("2024-12-14T00:00:00")),
                                        created(QStringLiteral("não é data")),
                                        TransactionItem{}};
         const QStringList unreadable{QStringLiteral("não é data"), QString()};
-        QTest::newRow("1 to 13 December")
-            << dec13 << dec1 << december
-            << QStringList{"2024-12-01T00:00:00", "2024-12-07 15:30", "2024-12-13T00:00:00"} + unreadable;
-        QTest::newRow("reversed") << dec1 << dec13 << december
-                                  << QStringList{"2024-12-01T00:00:00", "2024-12-07 15:30", "2024-12-13T00:00:00"} +
-                                         unreadable;
+        // The final day counts whole.
+        const QStringList firstToThirteenth{"2024-12-01T00:00:00", "2024-12-07 15:30", "2024-12-13T10:00:00",
+                                            "2024-12-13T23:59:59.999"};
+        QTest::newRow("1 to 13 December") << dec13 << dec1 << december << firstToThirteenth + unreadable;
+        QTest::newRow("reversed") << dec1 << dec13 << december << firstToThirteenth + unreadable;
         QTest::newRow("only an end") << dec1 << DateBound() << december
                                      << QStringList{"2024-11-30T23:59:00", "2024-12-01T00:00:00"} + unreadable;
+        QTest::newRow("from a day to the same day")
+            << dec13 << dec13 << december << QStringList{"2024-12-13T10:00:00", "2024-12-13T23:59:59.999"} + unreadable;
+        // The test runs in America/Sao_Paulo. 16 February 2019 had 25 hours (at 24:00 the
+        // clock went back to 23:00, so 23:30 came twice, the second at 02:30Z); 4 November
+        // 2018 had no midnight (00:00 became 01:00).
+        const TransactionList summer{created(QStringLiteral("2019-02-17T01:30:00Z")),
+                                     created(QStringLiteral("2019-02-17T02:30:00Z")),
+                                     created(QStringLiteral("2019-02-17T00:00:00-03:00"))};
+        QTest::newRow("a day of 25 hours") << DateBound(localMidnight(2019, 2, 16)) << DateBound() << summer
+                                           << QStringList{"2019-02-17T01:30:00Z", "2019-02-17T02:30:00Z"};
+        const TransactionList spring{
+            created(QStringLiteral("2018-11-03T23:59:00-03:00")), created(QStringLiteral("2018-11-04T01:00:00-02:00")),
+            created(QStringLiteral("2018-11-04T23:59:00-02:00")), created(QStringLiteral("2018-11-05T00:00:00-02:00"))};
+        QTest::newRow("the day before a missing midnight") << DateBound(localMidnight(2018, 11, 3)) << DateBound()
+                                                           << spring << QStringList{"2018-11-03T23:59:00-03:00"};
+        QTest::newRow("a day of 23 hours")
+            << DateBound(localMidnight(2018, 11, 4)) << DateBound(localMidnight(2018, 11, 4)) << spring
+            << QStringList{"2018-11-04T01:00:00-02:00", "2018-11-04T23:59:00-02:00"};
         QTest::newRow("empty list") << dec13 << dec1 << TransactionList{} << QStringList{};
 
         // Instants, not wall-clock fields: 03:00Z is 00:00 at -03:00.

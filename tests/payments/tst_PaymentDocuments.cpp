@@ -242,6 +242,93 @@ private Q_SLOTS:
         QCOMPARE(entries, list.size());
     }
 
+    void statementTotalAndPeriod_data()
+    {
+        QTest::addColumn<QList<Payment>>("payments");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("total");
+        const QDateTime dec13(QDate(2026, 12, 13), QTime(9, 30));
+        QTest::newRow("one day") << QList<Payment>{charge(1, "approved", "1234.5", dec13),
+                                                   charge(2, "approved", "50", dec13.addSecs(3600)),
+                                                   charge(3, "approved", "50", dec13.addSecs(7200))}
+                                 << "13/12/2026"
+                                 << "Total: 3 pagamentos · R$ 1.334,50";
+        QTest::newRow("a period, in any order")
+            << QList<Payment>{charge(1, "approved", "0.1", dec13), charge(2, "approved", "0.2", dec13.addDays(-12)),
+                              charge(3, "approved", "0.005", dec13.addDays(-3))}
+            << "De 01/12/2026 a 13/12/2026"
+            << "Total: 3 pagamentos · R$ 0,31";
+        Payment unreadable = charge(2, "approved", "1", dec13);
+        unreadable.value = QStringLiteral("NaN");
+        QTest::newRow("one charge and one without a value")
+            << QList<Payment>{charge(1, "approved", "10", dec13), unreadable} << "13/12/2026"
+            << "Total: 2 pagamentos · R$ 10,00 · 1 sem valor";
+        QTest::newRow("one charge, the mask's money text") << QList<Payment>{newCharge({}, {})} << ""
+                                                           << "Total: 1 pagamento · R$ 1.234,50";
+    }
+    // The period under the first page's header; the total after the last entry, on its
+    // last page, in 13-point bold at the right margin.
+    void statementTotalAndPeriod()
+    {
+        QFETCH(QList<Payment>, payments);
+        QFETCH(QString, period);
+        QFETCH(QString, total);
+        const PdfProbe pdf(PaymentDocuments::statement(payments, PageFormat::a4()));
+        QCOMPARE(pdf.pageCount(), 1);
+        const QString text = pdf.text(0).simplified();
+        const QString title = PaymentDocuments::statementTitle(payments.size());
+        const QString header = period.isEmpty() ? title : title + QLatin1Char(' ') + period;
+        QVERIFY2(text.startsWith(header + QStringLiteral(" Data do pagamento")), qPrintable(text));
+        QVERIFY2(text.endsWith(total), qPrintable(text));
+
+        // The last two lines of ink: the last value and the total, the same size, both
+        // ending at the right margin.
+        constexpr double scale = 3;
+        const QImage image = pdf.render(0, scale);
+        QList<QRect> lines;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRect row = PdfProbe::bounds(image, PdfProbe::isInk, QRect(0, y, image.width(), 1));
+            if (row.isEmpty())
+                continue;
+            if (!lines.isEmpty() && lines.last().bottom() == y - 1)
+                lines.last() |= row;
+            else
+                lines.append(row);
+        }
+        QVERIFY(lines.size() >= 2);
+        const QRect value = lines.at(lines.size() - 2);
+        const QRect sum = lines.last();
+        const double rightMargin = PageFormat::a4().width - 30;
+        // At the margin, give or take the last glyph's side bearing.
+        QVERIFY2(qAbs((sum.right() + 1) / scale - rightMargin) <= 3, qPrintable(QString::number(sum.right())));
+        QVERIFY(qAbs((value.right() + 1) / scale - rightMargin) <= 3);
+        // A line of 13-point text: capitals about 9 points high, 12 with descenders.
+        QVERIFY2(sum.height() >= 9 * scale && sum.height() <= 14 * scale, qPrintable(QString::number(sum.height())));
+        QVERIFY(sum.top() - value.bottom() >= 12 * scale);
+    }
+
+    // Over several pages: the period on the first only, the total on the last only, and no
+    // page without an entry.
+    void statementTotalOverPages()
+    {
+        for (const PageFormat &format : {PageFormat::a4(), PageFormat::a4().landscape()}) {
+            for (const int count : {12, 25}) {
+                const QList<Payment> list = charges(count);
+                const PdfProbe pdf(PaymentDocuments::statement(list, format));
+                QVERIFY(pdf.pageCount() >= 2);
+                const QString total = QStringLiteral("Total: ") + PaymentDocuments::statementTotal(list);
+                const QString period = PaymentDocuments::statementPeriod(list);
+                QVERIFY(period.startsWith(QLatin1String("De 01/12/2024 a ")));
+                for (int page = 0; page < pdf.pageCount(); ++page) {
+                    const QString text = pdf.text(page).simplified();
+                    QCOMPARE(text.contains(period), page == 0);
+                    QCOMPARE(text.contains(total), page == pdf.pageCount() - 1);
+                    QVERIFY(text.contains(QStringLiteral("Data do pagamento")));
+                }
+            }
+        }
+    }
+
     void statementPageFormat_data()
     {
         QTest::addColumn<PageFormat>("format");

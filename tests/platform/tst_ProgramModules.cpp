@@ -2,10 +2,11 @@
 // loaded when first needed. The presence of a camera is read from the video devices without
 // the camera module; what the modules make works across the module boundary (signals,
 // coroutines, errors thrown on either side and caught on the other); a module that is missing,
-// broken or needs what the program lacks leaves no camera and no view, or a print error, with
-// one console line.
+// broken or needs what the program lacks leaves no camera and no view, a print error, or no
+// sound, with one console line.
 #include "platform/ModuleCameraView.h"
 #include "platform/ModulePrintService.h"
+#include "platform/ModuleSoundPlayer.h"
 #include "platform/VideoCaptureDevices.h"
 #include "payments/PaymentDocuments.h"
 
@@ -98,9 +99,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString cameraPath = dir.filePath(QStringLiteral("tarvo-camera.so"));
         const QString printPath = dir.filePath(QStringLiteral("tarvo-print.so"));
+        const QString soundPath = dir.filePath(QStringLiteral("tarvo-sound.so"));
         if (!content.isEmpty()) {
             writeFile(cameraPath, content);
             writeFile(printPath, content);
+            writeFile(soundPath, content);
         }
         StreamCapture err(stderr);
 
@@ -126,10 +129,17 @@ private Q_SLOTS:
             }
         }
 
+        // No sound, played twice, one line.
+        ModuleSoundPlayer sound(soundPath);
+        sound.playPaymentSound();
+        sound.playPaymentSound();
+        QVERIFY(!sound.isModuleLoaded());
+
         const QList<QByteArray> printed = err.finish().trimmed().split('\n');
-        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed.size(), 3);
         QVERIFY2(printed.at(0).startsWith("The module tarvo-camera.so could not be loaded"), printed.at(0).constData());
         QVERIFY2(printed.at(1).startsWith("The module tarvo-print.so could not be loaded"), printed.at(1).constData());
+        QVERIFY2(printed.at(2).startsWith("The module tarvo-sound.so could not be loaded"), printed.at(2).constData());
     }
 
     // The print module is loaded by the first print; what the job's layout throws in the

@@ -11,6 +11,7 @@
 
 #include "platform/PlatformServices.h"
 #include "sandbox/SandboxServer.h"
+#include "screens/history/filters/PaymentsHistoryFilters.h"
 #include "screens/home/HomePage.h"
 #include "screens/home/SidebarXController.h"
 #include "screens/login/LoginPage.h"
@@ -21,6 +22,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/page/FutureBuilderRespost.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/AuthTextField.h"
 #include "ui/widgets/ButtonBase.h"
 #include "ui/widgets/CustomTabBar.h"
 
@@ -30,6 +32,7 @@
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -275,6 +278,67 @@ private Q_SLOTS:
         QVERIFY(pending->state().selected);
         QVERIFY(!list->child(0)->state().selected);
         QVERIFY(heardAt(QStringLiteral("Pendentes"), QAccessible::StateChanged) >= 0);
+    }
+
+    // A scroll area asked for children past its end (a screen reader with an old count)
+    // answers nothing instead of reading past its end.
+    void scrollAreasCheckTheChildAskedFor()
+    {
+        auto *page = new QWidget;
+        auto *scroll = new QScrollArea(page);
+        scroll->setWidget(new QWidget);
+        open(page);
+        QAccessibleInterface *iface = accessible(scroll);
+        QVERIFY(iface);
+        const int count = iface->childCount();
+        for (const int index : {count, count + 1, count + 5, -1})
+            QCOMPARE(iface->child(index), nullptr);
+    }
+
+    // The date fields open their calendar by key, and take a typed day; a day that does not
+    // exist is refused under the field.
+    void dateFieldsByKeyboard_data()
+    {
+        QTest::addColumn<QKeyCombination>("keys");
+        QTest::newRow("Enter on an empty field") << QKeyCombination(Qt::Key_Return);
+        QTest::newRow("Space") << QKeyCombination(Qt::Key_Space);
+        QTest::newRow("Alt+Down") << QKeyCombination(Qt::AltModifier, Qt::Key_Down);
+        QTest::newRow("F4") << QKeyCombination(Qt::Key_F4);
+    }
+    void dateFieldsByKeyboard()
+    {
+        QFETCH(QKeyCombination, keys);
+        QList<std::optional<QDateTime>> initial;
+        auto *dates =
+            new DateFilter(std::nullopt, std::nullopt, [&initial](std::optional<QDateTime> d) { initial << d; }, {});
+        open(dates);
+        QLineEdit *edit = dates->initialField()->lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, keys.key(), keys.keyboardModifiers());
+        QWidget *top = m_host->navigator()->topDialog();
+        QVERIFY(top && top->findChild<QWidget *>(QStringLiteral("dateDialog")));
+        m_host->navigator()->back();
+        QTRY_COMPARE(m_host->navigator()->dialogCount(), 0);
+        QVERIFY(initial.isEmpty());
+
+        // Typed: the mask shows as it is typed, Enter takes the day.
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("1312"));
+        QCOMPARE(edit->text(), QStringLiteral("13/12/"));
+        QTest::keyClicks(edit, QStringLiteral("2026"));
+        QCOMPARE(edit->text(), QStringLiteral("13/12/2026"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(initial, (QList<std::optional<QDateTime>>{QDate(2026, 12, 13).startOfDay()}));
+        QCOMPARE(m_host->navigator()->dialogCount(), 0);
+
+        // A day that does not exist: refused, with its message, and nothing taken.
+        dates->setDates(initial.last(), std::nullopt);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("31022026"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(initial.size(), 1);
+        QVERIFY(dates->initialField()->errorText().has_value());
+        QVERIFY(!dates->takeTypedDates());
     }
 
     // Alt+1, Alt+2 and Alt+3 choose the side menu's pages.

@@ -2,11 +2,14 @@
 // TLS: both tabs in the server's reversed order, the empty views, a failed fetch, picking
 // charges for a statement, opening a charge in place, and the filters panel.
 #include "AwaitTask.h"
+#include "DialogProbe.h"
 #include "GuiHost.h"
 #include "SandboxScript.h"
 #include "TestEnvironment.h"
 
+#include "format/DateTimeUtils.h"
 #include "payments/FilterController.h"
+#include "payments/PaymentsSpreadsheet.h"
 #include "platform/PlatformServices.h"
 #include "platform/RecordingPrintService.h"
 #include "platform/ServiceRegistry.h"
@@ -23,6 +26,7 @@
 #include "screens/payment/ReceiptPrintButton.h"
 #include "server/ServerSettings.h"
 #include "server/UserApi.h"
+#include "ui/dialogs/SaveFileChooser.h"
 #include "ui/page/PageAppBar.h"
 #include "ui/page/PageBaseStructure.h"
 #include "ui/theme/AppFonts.h"
@@ -38,8 +42,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QLabel>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(DateFilter::Shortcut)
 
 namespace {
 const QString padaria = QStringLiteral("PADARIA123");
@@ -83,6 +91,17 @@ const QJsonArray abcHistory{
     charge(1, "approved", 10, "2024-12-01T10:00:00Z"), charge(2, "approved", 25, "2024-12-05T10:00:00Z"),
     charge(4, "pending", 30, "2024-12-06T10:00:00Z"), charge(5, "canceled", 40, "2024-12-07T10:00:00Z"),
     charge(3, "approved", 60, "2024-12-08T10:00:00Z")};
+
+// The totals line of a tab; empty when the tab shows its empty view.
+QString totalsOf(PaymentsTab *tab)
+{
+    return tab && tab->totalsLine() ? tab->totalsLine()->text() : QString();
+}
+
+PaymentsHistoryFilters *filtersPanel(Navigator *nav)
+{
+    return find<PaymentsHistoryFilters>(nav->topDialog(), "paymentsHistoryFilters");
+}
 } // namespace
 
 class TestHistoryScreens : public QObject {
@@ -359,6 +378,176 @@ private Q_SLOTS:
         panel = find<PaymentsHistoryFilters>(nav()->topDialog(), "paymentsHistoryFilters");
         QVERIFY(!panel->clearButton());
         QCOMPARE(ValueFilter::amountOf(QStringLiteral("-")), std::nullopt);
+    }
+
+    // "N pagamentos · R$ …" over each tab, for the list as shown: it follows "Filtrar" and
+    // "Limpar filtros"; a price that cannot be read is counted apart. The filter icon is
+    // marked while the list is filtered, not for stored bounds on a freshly opened history.
+    void totalsAndTheFilterMarkFollowTheList()
+    {
+        FilterController::instance().minimumValue = 20;
+        QJsonArray sent = abcHistory;
+        QJsonObject unreadable = charge(9, "approved", 0, "2024-12-09T10:00:00Z");
+        unreadable.insert(QStringLiteral("price"), QStringLiteral("abc"));
+        sent.append(unreadable);
+        m_server->scriptNext(pointOfSalePath, answer(200, history(sent)));
+        auto *page = open<PaymentsHistoryPage>(padaria);
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Child);
+        QCOMPARE(totalsOf(page->finishedPayments()), QStringLiteral("4 pagamentos · R$ 95,00 · 1 sem valor"));
+        QCOMPARE(totalsOf(page->pendingPayments()), QStringLiteral("1 pendente · R$ 30,00"));
+        QVERIFY(!page->filterActive());
+        QVERIFY(!page->filterButton()->mark().isValid());
+        QCOMPARE(page->filterButton()->accessibleName(), QStringLiteral("Filtros"));
+
+        // At least 40: one approved charge (and the unreadable one, which no bound removes).
+        QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+        auto *panel = filtersPanel(nav());
+        panel->valueFilter()->minimumField()->setText(QString());
+        QTest::keyClicks(panel->valueFilter()->minimumField()->lineEdit(), QStringLiteral("4000"));
+        QTest::mouseClick(panel->filterButton(), Qt::LeftButton);
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        QCOMPARE(totalsOf(page->finishedPayments()), QStringLiteral("2 pagamentos · R$ 60,00 · 1 sem valor"));
+        QVERIFY(page->pendingPayments()->emptyView());
+        QCOMPARE(totalsOf(page->pendingPayments()), QString());
+        QVERIFY(page->filterActive());
+        QVERIFY(page->filterButton()->mark().isValid());
+        QCOMPARE(page->filterButton()->accessibleName(), QStringLiteral("Filtros (ativos)"));
+
+        QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+        QTest::mouseClick(filtersPanel(nav())->clearButton(), Qt::LeftButton);
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        QCOMPARE(totalsOf(page->finishedPayments()), QStringLiteral("4 pagamentos · R$ 95,00 · 1 sem valor"));
+        QVERIFY(!page->filterButton()->mark().isValid());
+        QCOMPARE(page->filterButton()->accessibleName(), QStringLiteral("Filtros"));
+    }
+
+    void dateShortcutDays_data()
+    {
+        QTest::addColumn<DateFilter::Shortcut>("shortcut");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        using S = DateFilter::Shortcut;
+        const QDate dec13(2026, 12, 13);
+        QTest::newRow("today") << S::Today << dec13 << dec13 << dec13;
+        QTest::newRow("yesterday across a year")
+            << S::Yesterday << QDate(2027, 1, 1) << QDate(2026, 12, 31) << QDate(2026, 12, 31);
+        QTest::newRow("last 7 days across a month")
+            << S::LastSevenDays << QDate(2026, 3, 3) << QDate(2026, 2, 25) << QDate(2026, 3, 3);
+        QTest::newRow("this month") << S::ThisMonth << dec13 << QDate(2026, 12, 1) << dec13;
+        QTest::newRow("this month on its first day")
+            << S::ThisMonth << QDate(2026, 12, 1) << QDate(2026, 12, 1) << QDate(2026, 12, 1);
+    }
+    void dateShortcutDays()
+    {
+        QFETCH(DateFilter::Shortcut, shortcut);
+        QFETCH(QDate, today);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QCOMPARE(DateFilter::shortcutDays(shortcut, today), (DateFilter::Days{first, last}));
+    }
+
+    // "Hoje", then "Filtrar": today's charges, the latest included; "Ontem" from the keyboard.
+    void dateShortcutsFillBothDates()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QByteArray justNow = now.toString(Qt::ISODate).toLatin1();
+        const QByteArray yesterday = now.addDays(-1).toString(Qt::ISODate).toLatin1();
+        m_server->scriptNext(pointOfSalePath, answer(200, history({charge(1, "approved", 10, yesterday.constData()),
+                                                                   charge(2, "approved", 20, justNow.constData())})));
+        auto *page = open<PaymentsHistoryPage>(padaria);
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Child);
+        QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+        auto *panel = filtersPanel(nav());
+        DateFilter *dates = panel->dateFilter();
+        QAbstractButton *today = dates->shortcutButton(DateFilter::Shortcut::Today);
+        QCOMPARE(today->accessibleName(), QStringLiteral("Hoje"));
+        QCOMPARE(today->focusPolicy(), Qt::StrongFocus);
+        QVERIFY(!today->isChecked());
+        QTest::mouseClick(today, Qt::LeftButton);
+        const QString todayText = DateTimeUtils::toDate(now);
+        QCOMPARE(dates->initialField()->text(), todayText);
+        QCOMPARE(dates->finalField()->text(), todayText);
+        QVERIFY(today->isChecked());
+
+        QAbstractButton *yesterdayButton = dates->shortcutButton(DateFilter::Shortcut::Yesterday);
+        QCOMPARE(yesterdayButton->accessibleName(), QStringLiteral("Ontem"));
+        yesterdayButton->setFocus();
+        QTest::keyClick(yesterdayButton, Qt::Key_Space);
+        QCOMPARE(dates->initialField()->text(), DateTimeUtils::toDate(now.addDays(-1)));
+        QVERIFY(yesterdayButton->isChecked() && !today->isChecked());
+
+        QTest::mouseClick(today, Qt::LeftButton);
+        QTest::mouseClick(panel->filterButton(), Qt::LeftButton);
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        QCOMPARE(FilterController::instance().initialDate->date(), now.date());
+        QCOMPARE(FilterController::instance().finalDate->date(), now.date());
+        QCOMPARE(idsOf(page->finishedPayments()), QList<qint64>{2});
+    }
+
+    // "Exportar planilha": the tab on screen, in its order, to the file the operator names;
+    // a file that cannot be written is an alert with its reason.
+    void exportingTheTabOnScreen()
+    {
+        m_server->scriptNext(pointOfSalePath, answer(200, history(abcHistory)));
+        auto *page = open<PaymentsHistoryPage>(padaria);
+        QVERIFY(!page->exportButton()->isEnabled()); // nothing to export before the history comes
+        QTRY_COMPARE(page->result()->view(), FutureBuilderRespost::View::Child);
+        QCOMPARE(page->exportButton()->accessibleName(), QStringLiteral("Exportar planilha"));
+
+        QTemporaryDir dir;
+        QList<SaveFileRequest> asked;
+        QString answerPath = dir.filePath(QStringLiteral("aprovados.csv"));
+        setSaveFileChooser([&](QWidget *, const SaveFileRequest &request, SaveFileChosen chosen) {
+            asked << request;
+            chosen(answerPath);
+        });
+        const auto restore = qScopeGuard([] { setSaveFileChooser({}); });
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().title, QStringLiteral("Exportar planilha"));
+        QCOMPARE(asked.first().fileName, PaymentsSpreadsheet::defaultFileName(QDate::currentDate()));
+        QVERIFY(asked.first().fileName.startsWith(QLatin1String("tarvo-pagamentos-")));
+        // The lines after the byte-order mark; none without one.
+        const auto lines = [](const QString &path) {
+            QFile file(path);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"))
+                                                    : QStringList();
+        };
+        // The approved tab as shown: C, B, A. Times are local; the test checks numbers and values.
+        QStringList approved = lines(answerPath);
+        QCOMPARE(approved.size(), 5); // the header, three charges and the empty end
+        QCOMPARE(approved.first(), QStringLiteral("Número;Data;Hora;Status;Valor"));
+        QVERIFY(approved.at(1).startsWith(QLatin1String("3;08/12/2024;")));
+        QVERIFY(approved.at(1).endsWith(QLatin1String(";Aprovado;60,00")));
+        QVERIFY(approved.at(2).startsWith(QLatin1String("2;")) && approved.at(3).startsWith(QLatin1String("1;")));
+
+        // The pending tab.
+        page->tabBar()->setCurrentIndex(1);
+        answerPath = dir.filePath(QStringLiteral("pendentes.csv"));
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        QStringList pending = lines(answerPath);
+        QCOMPARE(pending.size(), 3);
+        QVERIFY(pending.at(1).startsWith(QLatin1String("4;")) &&
+                pending.at(1).endsWith(QLatin1String(";Pendente;30,00")));
+
+        // A folder that does not exist; cancelling asks nothing more and writes nothing.
+        answerPath = dir.filePath(QStringLiteral("nenhuma/pasta.csv"));
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        QTRY_COMPARE(alertTitle(*nav()), QStringLiteral("Não foi possível salvar a planilha"));
+        QVERIFY(!dialogText(*nav(), "alertSubtitle").isEmpty());
+        QVERIFY(!QFile::exists(answerPath));
+        QVERIFY(pressOk(*nav()));
+        QTRY_COMPARE(nav()->dialogCount(), 0);
+        setSaveFileChooser([&](QWidget *, const SaveFileRequest &request, SaveFileChosen chosen) {
+            asked << request;
+            chosen(std::nullopt);
+        });
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        QCOMPARE(asked.size(), 4);
+        QCOMPARE(nav()->dialogCount(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"aprovados.csv", "pendentes.csv"}));
     }
 };
 

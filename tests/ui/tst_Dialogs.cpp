@@ -6,6 +6,7 @@
 #include "ui/dialogs/DialogScrollFrame.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/dialogs/FlowGuard.h"
+#include "ui/dialogs/SaveFileChooser.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/widgets/AuthTextField.h"
 #include "ui/widgets/ButtonBase.h"
@@ -15,9 +16,11 @@
 
 #include <QApplication>
 #include <QCoroSignal>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -397,6 +400,52 @@ private Q_SLOTS:
         QCOMPARE(open.size(), 2);
         QCOMPARE(open.first(), other.overlay());
         QVERIFY(!open.last()->options().navigationOverlay);
+    }
+
+    // The save dialog is opened and left open: the call returns at once, the answer comes
+    // when the operator closes it (a name given, or cancelled), in Portuguese throughout.
+    void saveDialogAnswersWithoutBlocking_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("a name given") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void saveDialogAnswersWithoutBlocking()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        std::optional<std::optional<QString>> answer;
+        chooseSaveFile(QApplication::activeWindow(),
+                       {.title = QStringLiteral("Exportar planilha"),
+                        .directory = dir.path(),
+                        .fileName = QStringLiteral("tarvo-pagamentos-2026-12-13.csv"),
+                        .nameFilter = QStringLiteral("Planilha CSV (*.csv)"),
+                        .defaultSuffix = QStringLiteral("csv")},
+                       [&answer](std::optional<QString> path) { answer = std::move(path); });
+        QVERIFY(!answer); // returned with the dialog open
+        QFileDialog *dialog = nullptr;
+        QVERIFY(waitUntil([&dialog] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
+                    dialog = found;
+            return dialog != nullptr;
+        }));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Exportar planilha"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Salvar"));
+        QCOMPARE(dialog->labelText(QFileDialog::Reject), QStringLiteral("Cancelar"));
+        QCOMPARE(dialog->labelText(QFileDialog::FileName), QStringLiteral("Nome do arquivo:"));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Planilha CSV (*.csv)"));
+        if (accept)
+            static_cast<QDialog *>(dialog)->accept();
+        else
+            dialog->reject();
+        QVERIFY(answer.has_value());
+        if (accept)
+            QCOMPARE(*answer, QDir(dir.path()).filePath(QStringLiteral("tarvo-pagamentos-2026-12-13.csv")));
+        else
+            QCOMPARE(*answer, std::nullopt);
     }
 
     void loadingDialogHandleClosesOnlyItsOwnDialog()

@@ -2,12 +2,14 @@
 
 #include "qrcode/QrCodeMatrix.h"
 #include "screens/customer/CustomerFeed.h"
+#include "ui/accessible/Accessible.h"
 #include "ui/images/NetworkImageCache.h"
 #include "ui/paint/BundledImage.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/widgets/DotsLoading.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,6 +29,7 @@ CustomerScreen::CustomerScreen(CustomerFeed &feed, QWidget *parent)
     setObjectName(QStringLiteral("customerScreen"));
     setWindowTitle(windowTitleText);
     setAccessibleName(windowTitleText);
+    Accessible::setRole(this, QAccessible::Window);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Only the operator's window ends the run.
@@ -167,8 +170,10 @@ void CustomerScreen::paintQr(QPainter &p)
     p.drawImage(target, picture);
 }
 
-void CustomerScreen::paintEvent(QPaintEvent *)
+void CustomerScreen::paintEvent(QPaintEvent *event)
 {
+    // The time left repaints its own box once a second: only what meets the box is drawn.
+    const QRect dirty = event->rect();
     const auto &theme = MyThemes::of();
     const CustomerScene &scene = m_feed.scene();
     QPainter p(this);
@@ -182,8 +187,8 @@ void CustomerScreen::paintEvent(QPaintEvent *)
         }
     }
     const QColor text = theme.primaryText();
-    auto drawLine = [&p](const QRect &box, const QFont &font, const QColor &colour, const QString &line) {
-        if (box.isEmpty() || line.isEmpty())
+    auto drawLine = [&p, &dirty](const QRect &box, const QFont &font, const QColor &colour, const QString &line) {
+        if (box.isEmpty() || line.isEmpty() || !dirty.intersects(box))
             return;
         p.setFont(font);
         p.setPen(colour);
@@ -204,12 +209,12 @@ void CustomerScreen::paintEvent(QPaintEvent *)
         p.setPen(QColor::fromRgba(confirmedGreen));
         p.drawText(m_layout.icon, Qt::AlignCenter, MaterialIcons::text(MaterialIcons::checkCircle));
     }
-    if (scene.showsCharge())
+    if (scene.showsCharge() && dirty.intersects(m_layout.qr))
         paintQr(p);
     drawLine(m_layout.value, m_layout.valueFont, paid ? text : theme.primaryColor(), scene.valueText);
     m_shownStatus = statusText();
     drawLine(m_layout.status, m_layout.statusFont, text, m_shownStatus);
-    if (!m_layout.pixCode.isEmpty()) {
+    if (!m_layout.pixCode.isEmpty() && dirty.intersects(m_layout.pixCode)) {
         p.setFont(m_layout.pixCodeFont);
         p.setPen(dim);
         p.drawText(m_layout.pixCode, CustomerLayout::pixCodeFlags, scene.pixCode);

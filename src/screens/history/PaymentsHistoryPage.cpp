@@ -3,18 +3,24 @@
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "navigation/RouteNames.h"
+#include "payments/FilterController.h"
+#include "payments/PaymentsSpreadsheet.h"
 #include "screens/history/ComprovantPrintButton.h"
 #include "screens/history/PaymentsTab.h"
 #include "screens/history/filters/PaymentsHistoryFilters.h"
+#include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/dialogs/OpenDialog.h"
+#include "ui/dialogs/SaveFileChooser.h"
 #include "ui/page/PageBaseStructure.h"
 #include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/widgets/CustomTabBar.h"
 #include "ui/widgets/IconButton.h"
 
+#include <QDir>
 #include <QHBoxLayout>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -52,12 +58,19 @@ PaymentsHistoryPage::PaymentsHistoryPage(std::function<void(const Payment &)> on
     m_filterButton->setAccessibleName(QStringLiteral("Filtros"));
     m_filterButton->setToolTip(QStringLiteral("Filtros"));
     connect(m_filterButton, &IconButton::clicked, this, &PaymentsHistoryPage::openFilters);
+    m_exportButton = new IconButton(MaterialIcons::fileDownload, 26, theme.primaryBackground(), 8);
+    m_exportButton->setObjectName(QStringLiteral("exportSpreadsheetButton"));
+    m_exportButton->setAccessibleName(QStringLiteral("Exportar planilha"));
+    m_exportButton->setToolTip(QStringLiteral("Exportar planilha"));
+    m_exportButton->setEnabled(false);
+    connect(m_exportButton, &IconButton::clicked, this, [this] { guardedCall([this] { exportSpreadsheet(); }); });
     auto *actions = new QWidget;
     auto *actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(0);
     actionRow->addWidget(m_selectionToggle);
     actionRow->addWidget(m_filterButton);
+    actionRow->addWidget(m_exportButton);
 
     m_print = new ComprovantPrintButton([this] { return m_selection.selectedPayments; });
 
@@ -184,6 +197,7 @@ void PaymentsHistoryPage::showTabs()
     m_finished = nullptr;
     m_pending = nullptr;
     m_tabsBuilt = true;
+    m_exportButton->setEnabled(true);
     if (m_tabBar->currentIndex() == 1)
         pendingPayments();
     else
@@ -220,10 +234,56 @@ void PaymentsHistoryPage::openFilters()
                                                  if (!self)
                                                      return;
                                                  self->m_shownTransactions = std::move(list);
+                                                 // The panel stored what it applied: a bound
+                                                 // filters, the order alone does not.
+                                                 self->setFilterActive(FilterController::instance().hasBounds());
                                                  self->showTabs();
                                                  self->rebuild();
                                              });
     openDialog(panel, QStringLiteral("Filtros"));
+}
+
+void PaymentsHistoryPage::setFilterActive(bool active)
+{
+    m_filterActive = active;
+    m_filterButton->setMark(active ? MyThemes::of().secondaryColor() : QColor());
+    const QString name = active ? QStringLiteral("Filtros (ativos)") : QStringLiteral("Filtros");
+    m_filterButton->setAccessibleName(name);
+    m_filterButton->setToolTip(name);
+}
+
+TransactionList PaymentsHistoryPage::shownRows()
+{
+    PaymentsTab *tab = m_tabBar->currentIndex() == 1 ? static_cast<PaymentsTab *>(pendingPayments())
+                                                     : static_cast<PaymentsTab *>(finishedPayments());
+    if (!tab || !tab->list())
+        return {};
+    return tab->list()->transactions()->rowItems();
+}
+
+void PaymentsHistoryPage::exportSpreadsheet()
+{
+    // The list as it is now: what the operator saw when asking.
+    const QByteArray bytes = PaymentsSpreadsheet::csv(shownRows());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    chooseSaveFile(this,
+                   {
+                       .title = QStringLiteral("Exportar planilha"),
+                       .directory = folder.isEmpty() ? QDir::homePath() : folder,
+                       .fileName = PaymentsSpreadsheet::defaultFileName(QDate::currentDate()),
+                       .nameFilter = QStringLiteral("Planilha CSV (*.csv)"),
+                       .defaultSuffix = QStringLiteral("csv"),
+                   },
+                   [bytes](std::optional<QString> path) {
+                       if (!path)
+                           return;
+                       try {
+                           PaymentsSpreadsheet::save(*path, bytes);
+                       } catch (const PaymentsSpreadsheet::SaveError &error) {
+                           runGuarded(alertMessage(QStringLiteral("Não foi possível salvar a planilha"),
+                                                   QString::fromStdString(error.what())));
+                       }
+                   });
 }
 
 void PaymentsHistoryPage::open(const Payment &payment)

@@ -23,7 +23,8 @@ class QStackedWidget;
 
 // The point of sale's history: "Aprovados" and "Pendentes", each listing its charges
 // newest-sent first; the title bar's printer toggles picking approved charges (crossed
-// out while picking) and its filter icon opens "Filtros". Picked charges print together
+// out while picking), its filter icon opens "Filtros" (and carries a mark while the list is
+// filtered), and "Exportar planilha" saves the tab on screen as a spreadsheet. Picked charges print together
 // from the floating printer button. A charge is opened through `onOpen`, or without one
 // on the "/payment-page" route.
 //
@@ -40,6 +41,12 @@ public:
     void toggleSelectionMode();
     void onSelect(const Payment &payment);
     void openFilters();
+    // Asks where to save the list of the tab on screen, as a spreadsheet, and writes it there.
+    void exportSpreadsheet();
+    // The rows of the tab on screen, in the order shown; none before the history came.
+    [[nodiscard]] TransactionList shownRows();
+    // Whether the list on screen is the result of a filter ("Filtrar" with a bound stored).
+    [[nodiscard]] bool filterActive() const { return m_filterActive; }
 
     [[nodiscard]] const TransactionList &allTransactions() const { return m_allTransactions; }
     [[nodiscard]] const TransactionList &shownTransactions() const { return m_shownTransactions; }
@@ -51,6 +58,7 @@ public:
     PendingPayments *pendingPayments();
     [[nodiscard]] IconButton *selectionToggle() const { return m_selectionToggle; }
     [[nodiscard]] IconButton *filterButton() const { return m_filterButton; }
+    [[nodiscard]] IconButton *exportButton() const { return m_exportButton; }
     [[nodiscard]] ComprovantPrintButton *printButton() const { return m_print; }
 
 private:
@@ -66,16 +74,19 @@ private:
     };
     static QCoro::Task<FetchEnd> fetch(QString accessCode);
     void fetchEnded(FetchEnd end);
+    void setFilterActive(bool active);
 
     std::function<void(const Payment &)> m_onOpen;
     TransactionList m_allTransactions;
     TransactionList m_shownTransactions;
     PaymentSelection m_selection;
     bool m_fetching = false;
+    bool m_filterActive = false;
 
     PageBaseStructure *m_frame = nullptr;
     IconButton *m_selectionToggle = nullptr;
     IconButton *m_filterButton = nullptr;
+    IconButton *m_exportButton = nullptr;
     ComprovantPrintButton *m_print = nullptr;
     FutureBuilderRespost *m_result = nullptr;
     QWidget *m_tabs = nullptr;

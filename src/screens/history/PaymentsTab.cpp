@@ -3,10 +3,12 @@
 #include "screens/history/PaymentInformationTile.h"
 #include "screens/history/TransactionListModel.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/theme/MyThemes.h"
 #include "ui/widgets/EmptyList.h"
 #include "ui/widgets/SlimScrollBar.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -76,6 +78,7 @@ PaymentsTab::PaymentsTab(Params params, QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    m_sums = PaymentTotals::ofStatus(params.payments, params.status.toUtf8());
     auto *model = new TransactionListModel(std::move(params.payments), params.status, params.order);
     if (model->rowCount() == 0) {
         delete model;
@@ -84,6 +87,16 @@ PaymentsTab::PaymentsTab(Params params, QWidget *parent)
         column->addWidget(m_empty);
         return;
     }
+    m_totals = new QLabel(m_sums.text(params.oneName, params.manyName));
+    m_totals->setObjectName(QStringLiteral("paymentsTotals"));
+    m_totals->setAlignment(Qt::AlignCenter);
+    m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const auto &theme = MyThemes::of();
+    m_totals->setFont(theme.subtitle1().font());
+    QPalette pal = m_totals->palette();
+    pal.setColor(QPalette::WindowText, theme.primaryText());
+    m_totals->setPalette(pal);
+    column->addWidget(m_totals);
     m_list = new PaymentsListView(model, params.selection, params.selectable);
     column->addWidget(m_list);
     if (params.onOpen)
@@ -102,6 +115,8 @@ FinishedPayments::FinishedPayments(TransactionList payments, const PaymentSelect
               .order = order,
               .status = QStringLiteral("approved"),
               .emptyText = QStringLiteral("Sem pagamentos\naprovados!"),
+              .oneName = QStringLiteral("pagamento"),
+              .manyName = QStringLiteral("pagamentos"),
               .selectable = true,
               .selection = selection,
               .onSelect = std::move(onSelect),
@@ -120,6 +135,8 @@ PendingPayments::PendingPayments(TransactionList payments, std::function<void(co
               .order = order,
               .status = QStringLiteral("pending"),
               .emptyText = QStringLiteral("Sem pagamentos\npendentes!"),
+              .oneName = QStringLiteral("pendente"),
+              .manyName = QStringLiteral("pendentes"),
               .onOpen = std::move(onOpen),
           },
           parent)

@@ -2,6 +2,7 @@
 
 #include "model/Payment.h"
 #include "payments/PaymentHistory.h"
+#include "payments/PaymentTotals.h"
 
 #include "screens/history/TransactionListModel.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 
 class EmptyList;
+class QLabel;
 class PaymentInformationTile;
 struct PaymentSelection;
 
@@ -40,8 +42,8 @@ private:
     bool m_selectable;
 };
 
-// One tab of the history: the charges of one status, or the empty-list view when there is
-// none.
+// One tab of the history: the charges of one status under the line of their totals
+// ("12 pagamentos · R$ 1.234,50"), or the empty-list view when there is none.
 class PaymentsTab : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,9 @@ public:
         TransactionListModel::RowOrder order = TransactionListModel::RowOrder::AsGiven;
         QString status;
         QString emptyText;
+        // The totals line's names for one charge and for several ("pagamento", "pagamentos").
+        QString oneName;
+        QString manyName;
         bool selectable = false;
         const PaymentSelection *selection = nullptr;
         std::function<void(const Payment &)> onSelect;
@@ -61,9 +66,14 @@ public:
     // Null when the tab shows its empty view.
     [[nodiscard]] PaymentsListView *list() const { return m_list; }
     [[nodiscard]] EmptyList *emptyView() const { return m_empty; }
+    // Null with the empty view.
+    [[nodiscard]] QLabel *totalsLine() const { return m_totals; }
+    [[nodiscard]] const PaymentTotals &totals() const { return m_sums; }
 
 private:
     PaymentsListView *m_list = nullptr;
+    QLabel *m_totals = nullptr;
+    PaymentTotals m_sums;
     EmptyList *m_empty = nullptr;
 };
 

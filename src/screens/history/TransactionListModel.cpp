@@ -33,6 +33,15 @@ std::optional<Payment> TransactionListModel::paymentAt(int row) const
     }
 }
 
+TransactionList TransactionListModel::rowItems() const
+{
+    TransactionList items;
+    items.reserve(m_rows.size());
+    for (const int at : m_rows)
+        items.append(m_items.at(at));
+    return items;
+}
+
 QVariant TransactionListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != PaymentRole && role != Qt::AccessibleTextRole))

@@ -23,6 +23,8 @@ public:
 
     // The row's charge; none when its item cannot be read.
     [[nodiscard]] std::optional<Payment> paymentAt(int row) const;
+    // The rows' items, in the rows' order.
+    [[nodiscard]] TransactionList rowItems() const;
 
 private:
     TransactionList m_items;

@@ -51,6 +51,9 @@ LoginPage::LoginPage(QWidget *parent, CameraView *camera, Navigator *navigator)
     column->setContentsMargins(20, 15, 20, 15);
     column->setSpacing(0);
     column->addWidget(m_form);
+    // The screen's focus is the code field's: when the screen appears (at start, after
+    // sign-out) the first keys typed go into it.
+    setFocusProxy(m_form->codeField()->lineEdit());
     column->addSpacing(50);
     m_scanSlot->setObjectName(QStringLiteral("scanButtonSlot"));
     auto *slotRow = new QHBoxLayout(m_scanSlot);
@@ -122,15 +125,4 @@ void LoginPage::showScanButton(bool cameraPresent)
         m_scanButton = nullptr;
     }
     m_scanSlot->setVisible(m_scanButton != nullptr);
-}
-
-void LoginPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_focusGiven)
-        return;
-    m_focusGiven = true;
-    Navigator *nav = Navigator::of(this);
-    if (!nav || nav->dialogCount() == 0)
-        m_form->codeField()->lineEdit()->setFocus(Qt::OtherFocusReason);
 }

@@ -28,9 +28,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // The code field takes the focus when the screen appears, so the first keys typed go
-    // into it.
-    void showEvent(QShowEvent *event) override;
 
 private:
     // Follows the camera from now on: called once the screen has first been drawn.
@@ -46,5 +43,4 @@ private:
     ScannerCodeButton *m_scanButton = nullptr;
     QPointer<CameraView> m_camera;
     bool m_cameraAsked = false;
-    bool m_focusGiven = false;
 };

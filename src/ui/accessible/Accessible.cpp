@@ -5,6 +5,7 @@
 #include "ui/widgets/ShrinkLabel.h"
 
 #include <QAccessibleWidget>
+#include <QScrollArea>
 #include <QVariant>
 #include <QWidget>
 
@@ -153,6 +154,11 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     const bool leaf = widget->property(leafProperty).toBool();
     if (widget->property(progressProperty).isValid())
         return new ProgressWidget(widget);
+    // Qt's own interface of a scroll area trusts the index it is asked for, and a screen
+    // reader holding an old count of its children (a scroll bar that has just gone) makes it
+    // read past its end. The plain widget interface checks the index.
+    if (qobject_cast<QScrollArea *>(widget))
+        return new RoledWidget(widget, role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::Client, leaf);
     if (auto *tab = qobject_cast<CustomTab *>(widget); tab && qobject_cast<CustomTabBar *>(tab->parentWidget()))
         return new TabAccessible(tab);
     if (qobject_cast<CustomTabBar *>(widget))

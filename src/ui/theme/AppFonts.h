@@ -38,6 +38,7 @@ inline constexpr char16_t check = 0xe5ca;
 inline constexpr char16_t pending = 0xef64;
 inline constexpr char16_t schedule = 0xe8b5;
 inline constexpr char16_t filterList = 0xe152;
+inline constexpr char16_t fileDownload = 0xe2c4;
 inline constexpr char16_t calendarToday = 0xe935;
 inline constexpr char16_t logout = 0xe9ba;
 inline constexpr char16_t contentCopy = 0xe14d;

@@ -10,6 +10,8 @@
 #include <QFocusEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 IconButton::IconButton(char16_t glyph, int pixelSize, const QColor &color, int padding, QWidget *parent)
     : QAbstractButton(parent)
     , m_glyph(glyph)
@@ -84,6 +86,21 @@ void IconButton::paintEvent(QPaintEvent *)
     p.setFont(MaterialIcons::font(m_size));
     p.setPen(c);
     p.drawText(QRect(m_padding, m_padding, m_size, m_size), Qt::AlignCenter, MaterialIcons::text(m_glyph));
+    if (m_mark.isValid()) {
+        const double radius = std::max(3.0, m_size / 5.0);
+        const QPointF centre(m_padding + m_size - radius / 2, m_padding + radius / 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_mark);
+        p.drawEllipse(centre, radius, radius);
+    }
+}
+
+void IconButton::setMark(const QColor &color)
+{
+    if (color == m_mark)
+        return;
+    m_mark = color;
+    update();
 }
 
 void IconButton::focusInEvent(QFocusEvent *event)

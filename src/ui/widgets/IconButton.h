@@ -16,6 +16,10 @@ public:
     [[nodiscard]] char16_t glyph() const { return m_glyph; }
     void setColor(const QColor &color);
     [[nodiscard]] QColor color() const { return m_color; }
+    // A small round mark at the glyph's upper right, in `color` (none for an invalid colour):
+    // something about the button's subject wants noticing, such as a filter in force.
+    void setMark(const QColor &color);
+    [[nodiscard]] QColor mark() const { return m_mark; }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
@@ -33,6 +37,7 @@ private:
     int m_size;
     int m_padding;
     QColor m_color;
+    QColor m_mark;
     QString m_toolTipName;
     bool m_hovered = false;
     bool m_keyboardFocus = false; // the focus ring shows

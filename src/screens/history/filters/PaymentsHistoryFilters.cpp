@@ -1,6 +1,7 @@
 #include "screens/history/filters/PaymentsHistoryFilters.h"
 
 #include "base/DataError.h"
+#include "format/DateMask.h"
 #include "format/DateTimeUtils.h"
 #include "format/DigitLimit.h"
 #include "format/MoneyMask.h"
@@ -9,12 +10,15 @@
 #include "navigation/Navigator.h"
 #include "payments/FilterController.h"
 #include "ui/dialogs/DateTimeDialog.h"
+#include "ui/dialogs/FlowGuard.h"
 #include "ui/page/TapToUnfocus.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/widgets/AuthTextField.h"
 #include "ui/widgets/ButtonBase.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,17 +66,84 @@ AuthTextField *moneyField(const QString &label, const char *name)
     return field;
 }
 
+const QString invalidDate = QStringLiteral("Data inválida. Use dd/mm/aaaa.");
+
+// The keys that open a date field's calendar: Space, Alt+Down and F4 always, Enter while
+// nothing is typed; Enter after a typed date takes it.
+class DateFieldKeys : public QObject {
+public:
+    DateFieldKeys(QLineEdit *edit, std::function<void()> openCalendar, std::function<void()> takeTyped)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_open(std::move(openCalendar))
+        , m_take(std::move(takeTyped))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool opens = key->key() == Qt::Key_Space || key->key() == Qt::Key_F4 ||
+                           (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier) ||
+                           (enter && m_edit->text().isEmpty());
+        if (opens) {
+            guardedCall(m_open);
+            return true;
+        }
+        if (enter) {
+            m_take();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+    std::function<void()> m_open;
+    std::function<void()> m_take;
+};
+
+// A date field: typed as dd/mm/aaaa, or picked in the calendar that a click or a key opens.
 AuthTextField *dateField(const QString &label, const char *name, std::function<void()> onTap)
 {
+    static DateMask mask;
     AuthTextField::Params params;
     params.labelText = label;
+    params.hintText = DateMask::pattern;
     params.fillColor = Qt::white;
-    params.readOnly = true;
-    params.onTap = std::move(onTap);
+    params.keyboardType = AuthTextField::KeyboardType::Number;
+    params.maxLength = int(DateMask::pattern.size());
+    params.onTap = onTap;
+    params.validator = [](const QString &text) -> std::optional<QString> {
+        if (text.isEmpty() || DateMask::parse(text))
+            return std::nullopt;
+        return invalidDate;
+    };
     auto *field = new AuthTextField(std::move(params));
     field->setObjectName(QString::fromLatin1(name));
     field->lineEdit()->setAccessibleName(label);
+    field->lineEdit()->setAccessibleDescription(QStringLiteral("Digite dd/mm/aaaa, ou Espaço para o calendário"));
+    InputFormatter::attach(field->lineEdit(), {&mask});
     return field;
+}
+
+// Takes what `field` holds as its bound: a day typed in full, or none when it was emptied.
+// A text that names no day is refused with the message under the field; false then.
+bool takeTypedDate(AuthTextField *field, const std::optional<QDateTime> &stored,
+                   const std::function<void(std::optional<QDateTime>)> &onChanged)
+{
+    if (!field->validate())
+        return false;
+    const std::optional<QDate> typed = DateMask::parse(field->text());
+    const std::optional<QDate> before = stored ? std::optional<QDate>(stored->date()) : std::nullopt;
+    if (typed != before && onChanged)
+        onChanged(typed ? std::optional<QDateTime>(typed->startOfDay()) : std::nullopt);
+    return true;
 }
 
 QString dateText(const std::optional<QDateTime> &date)
@@ -148,6 +219,87 @@ private:
     bool m_left;
 };
 
+// A shortcut of the date filter: an outlined pill, filled with the primary colour while the
+// dates hold its days.
+class DateFilter::ShortcutButton : public QAbstractButton {
+public:
+    ShortcutButton(Shortcut shortcut, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , m_shortcut(shortcut)
+    {
+        setText(shortcutName(shortcut));
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(text());
+        setAccessibleDescription(QStringLiteral("Preenche as datas Inícial e Final"));
+        setMinimumHeight(34);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    [[nodiscard]] Shortcut shortcut() const { return m_shortcut; }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {QFontMetrics(MyThemes::of().bodyText1().font()).horizontalAdvance(text()) + 20, 34};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &theme = MyThemes::of();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(theme.primaryColor(), hasFocus() ? 2 : 1));
+        p.setBrush(isChecked() ? theme.primaryColor() : QColor(Qt::white));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.setFont(theme.bodyText1().font());
+        p.setPen(isChecked() ? theme.primaryBackground() : theme.primaryColor());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    Shortcut m_shortcut;
+};
+
+DateFilter::Days DateFilter::shortcutDays(Shortcut shortcut, QDate today)
+{
+    switch (shortcut) {
+    case Shortcut::Today:
+        return {today, today};
+    case Shortcut::Yesterday:
+        return {today.addDays(-1), today.addDays(-1)};
+    case Shortcut::LastSevenDays:
+        return {today.addDays(-6), today};
+    case Shortcut::ThisMonth:
+        return {QDate(today.year(), today.month(), 1), today};
+    }
+    return {today, today};
+}
+
+QString DateFilter::shortcutName(Shortcut shortcut)
+{
+    switch (shortcut) {
+    case Shortcut::Today:
+        return QStringLiteral("Hoje");
+    case Shortcut::Yesterday:
+        return QStringLiteral("Ontem");
+    case Shortcut::LastSevenDays:
+        return QStringLiteral("Últimos 7 dias");
+    case Shortcut::ThisMonth:
+        return QStringLiteral("Este mês");
+    }
+    return {};
+}
+
+QAbstractButton *DateFilter::shortcutButton(Shortcut shortcut) const
+{
+    for (ShortcutButton *button : m_shortcuts)
+        if (button->shortcut() == shortcut)
+            return button;
+    return nullptr;
+}
+
 std::optional<double> ValueFilter::amountOf(const QString &masked)
 {
     if (masked.isEmpty())
@@ -181,22 +333,82 @@ DateFilter::DateFilter(std::optional<QDateTime> initialDate, std::optional<QDate
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dateFilter"));
+    m_onInitialChanged = onInitialChanged;
+    m_onFinalChanged = onFinalChanged;
     m_initial = dateField(QStringLiteral("Inícial"), "initialDateField",
                           [onInitialChanged] { dateTimeDialog(onInitialChanged); });
     m_final =
         dateField(QStringLiteral("Final"), "finalDateField", [onFinalChanged] { dateTimeDialog(onFinalChanged); });
+    for (AuthTextField *field : {m_initial, m_final}) {
+        const bool initial = field == m_initial;
+        auto open = [onInitialChanged, onFinalChanged, initial] {
+            dateTimeDialog(initial ? onInitialChanged : onFinalChanged);
+        };
+        auto take = [this, field] { takeTyped(field); };
+        new DateFieldKeys(field->lineEdit(), open, take);
+        connect(field->lineEdit(), &QLineEdit::editingFinished, this, [this, field] { takeTyped(field); });
+    }
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(heading(QStringLiteral("Data")));
+    // Two by two: four in a row do not fit the panel's width in a small window.
+    auto *shortcuts = new QGridLayout;
+    shortcuts->setContentsMargins(0, 0, 0, 0);
+    shortcuts->setHorizontalSpacing(10);
+    shortcuts->setVerticalSpacing(8);
+    for (const Shortcut shortcut :
+         {Shortcut::Today, Shortcut::Yesterday, Shortcut::LastSevenDays, Shortcut::ThisMonth}) {
+        auto *button = new ShortcutButton(shortcut);
+        shortcuts->addWidget(button, int(m_shortcuts.size()) / 2, int(m_shortcuts.size()) % 2);
+        m_shortcuts.append(button);
+        connect(button, &QAbstractButton::clicked, this, [button, onInitialChanged, onFinalChanged] {
+            // The days as the date dialog gives them: their first instant in local time.
+            const Days days = shortcutDays(button->shortcut(), QDate::currentDate());
+            if (onInitialChanged)
+                onInitialChanged(days.first.startOfDay());
+            if (onFinalChanged)
+                onFinalChanged(days.last.startOfDay());
+        });
+    }
+    column->addLayout(shortcuts);
     column->addLayout(pair(m_initial, m_final));
     setDates(std::move(initialDate), std::move(finalDate));
 }
 
+bool DateFilter::takeTyped(AuthTextField *field)
+{
+    if (m_taking)
+        return true;
+    m_taking = true;
+    const bool initial = field == m_initial;
+    const bool taken =
+        takeTypedDate(field, initial ? m_initialDate : m_finalDate, initial ? m_onInitialChanged : m_onFinalChanged);
+    m_taking = false;
+    return taken;
+}
+
+bool DateFilter::takeTypedDates()
+{
+    const bool initial = takeTyped(m_initial);
+    const bool final = takeTyped(m_final);
+    return initial && final;
+}
+
 void DateFilter::setDates(std::optional<QDateTime> initialDate, std::optional<QDateTime> finalDate)
 {
+    m_initialDate = initialDate;
+    m_finalDate = finalDate;
     m_initial->setText(dateText(initialDate));
     m_final->setText(dateText(finalDate));
+    m_initial->validate();
+    m_final->validate();
+    const QDate today = QDate::currentDate();
+    for (ShortcutButton *button : m_shortcuts) {
+        const Days days = shortcutDays(button->shortcut(), today);
+        button->setChecked(initialDate && finalDate && initialDate->date() == days.first &&
+                           finalDate->date() == days.last);
+    }
 }
 
 ListOrderingFilter::ListOrderingFilter(bool recentFirst, std::function<void(bool)> onChanged, QWidget *parent)
@@ -301,6 +513,10 @@ PaymentsHistoryFilters::PaymentsHistoryFilters(TransactionList payments,
 
 void PaymentsHistoryFilters::filter()
 {
+    // A date typed but not yet taken counts; one that names no day stops the filter, with
+    // its message under the field.
+    if (!m_date->takeTypedDates())
+        return;
     const std::optional<double> minimum = ValueFilter::amountOf(m_value->minimumField()->text());
     const std::optional<double> maximum = ValueFilter::amountOf(m_value->maximumField()->text());
     TransactionList list = m_payments;

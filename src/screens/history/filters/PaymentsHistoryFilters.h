@@ -3,12 +3,14 @@
 #include "payments/PaymentHistory.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class AuthTextField;
+class QAbstractButton;
 class ButtonBase;
 class QLabel;
 
@@ -29,10 +31,24 @@ private:
     AuthTextField *m_maximum;
 };
 
-// "Data": the "Inícial" and "Final" dates, read-only fields that open the date dialog.
+// "Data": the shortcuts "Hoje", "Ontem", "Últimos 7 dias" and "Este mês", then the
+// "Inícial" and "Final" dates, read-only fields that open the date dialog. A shortcut fills
+// both dates with local days (through the two callbacks), and shows itself chosen while
+// they hold its days.
 class DateFilter : public QWidget {
     Q_OBJECT
 public:
+    enum class Shortcut { Today, Yesterday, LastSevenDays, ThisMonth };
+    struct Days {
+        QDate first;
+        QDate last;
+        bool operator==(const Days &) const = default;
+    };
+    // The days a shortcut stands for, `today` being the local date: the last seven are
+    // today and the six days before it; this month runs from its first day to today.
+    static Days shortcutDays(Shortcut shortcut, QDate today);
+    static QString shortcutName(Shortcut shortcut);
+
     DateFilter(std::optional<QDateTime> initialDate, std::optional<QDateTime> finalDate,
                std::function<void(std::optional<QDateTime>)> onInitialChanged,
                std::function<void(std::optional<QDateTime>)> onFinalChanged, QWidget *parent = nullptr);
@@ -40,10 +56,23 @@ public:
     void setDates(std::optional<QDateTime> initialDate, std::optional<QDateTime> finalDate);
     [[nodiscard]] AuthTextField *initialField() const { return m_initial; }
     [[nodiscard]] AuthTextField *finalField() const { return m_final; }
+    [[nodiscard]] QAbstractButton *shortcutButton(Shortcut shortcut) const;
+    // Takes the dates typed in both fields (dd/mm/aaaa; an emptied field clears its bound).
+    // False when one names no day: its field then shows why.
+    bool takeTypedDates();
 
 private:
+    class ShortcutButton;
+    bool takeTyped(AuthTextField *field);
+
+    std::function<void(std::optional<QDateTime>)> m_onInitialChanged;
+    std::function<void(std::optional<QDateTime>)> m_onFinalChanged;
+    std::optional<QDateTime> m_initialDate;
+    std::optional<QDateTime> m_finalDate;
+    bool m_taking = false;
     AuthTextField *m_initial;
     AuthTextField *m_final;
+    QList<ShortcutButton *> m_shortcuts;
 };
 
 // "Ordenação": "Mais recentes" and "Mais antigas", joined side by side; the chosen one is

@@ -1,0 +1,3 @@
+#include "platform/SoundPlayer.h"
+
+SoundPlayer::~SoundPlayer() = default;
