@@ -73,10 +73,11 @@ std::optional<Document> document(const QString &which)
         const QList<Payment> charges{
             charge, paidCharge(1045, QStringLiteral("1234.50"), QDateTime(QDate(2026, 12, 13), QTime(15, 30)))};
         doc.job.layout = [charges](const PageFormat &format) { return PaymentDocuments::statement(charges, format); };
-        doc.texts << PaymentDocuments::statementTitle(charges.size());
+        doc.texts << PaymentDocuments::statementTitle(charges.size()) << PaymentDocuments::statementPeriod(charges);
         for (const Payment &p : charges)
             doc.texts << QStringLiteral("Data do pagamento") << longDate(p) << QStringLiteral("Status: Aprovado")
                       << QStringLiteral("Valor: ") + *p.value;
+        doc.texts << QStringLiteral("Total: ") + PaymentDocuments::statementTotal(charges);
     } else if (which == QStringLiteral("customer")) {
         const ShopNames shop{QStringLiteral("Padaria Pão Dourado"), QStringLiteral("Pão Dourado Ltda.")};
         doc.job.layout = [charge, shop](const PageFormat &format) {
