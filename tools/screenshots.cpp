@@ -30,6 +30,7 @@
 #include "screens/home/SidebarXController.h"
 #include "screens/login/AuthCode.h"
 #include "screens/payment/NewPaymentPage.h"
+#include "screens/payment/PaymentConfirmed.h"
 #include "screens/payment/PaymentPage.h"
 #include "screens/payment/PaymentRoutePage.h"
 #include "screens/payment/QrCodeImage.h"
@@ -43,6 +44,7 @@
 #include "ui/page/FutureBuilderRespost.h"
 #include "ui/page/PageAppBar.h"
 #include "ui/page/PageBaseStructure.h"
+#include "ui/widgets/ButtonBase.h"
 #include "ui/widgets/CustomTabBar.h"
 
 #include <BuildSettings.h>
@@ -140,14 +142,19 @@ int saveSampleDocuments(MyApp &root, const QString &outDir)
     auto recorder = std::make_unique<RecordingPrintService>();
     RecordingPrintService *recording = recorder.get();
     std::unique_ptr<PrintService> real = std::exchange(root.services().printService, std::move(recorder));
-    // Starts one print and returns the PDF the print service was given.
-    const auto print = [&](const std::function<void()> &startPrint) -> QByteArray {
+    // Starts one print and returns the PDFs the print service was given, one per paper: the
+    // A4 sheet first, then the 80 mm and the 58 mm roll.
+    recording->setFormats(QList<PageFormat>{PageFormat::a4(), PageFormat::roll80(), PageFormat::roll58()});
+    const auto printAll = [&](const std::function<void()> &startPrint) -> QList<QByteArray> {
         const qsizetype before = recording->jobs().size();
         startPrint();
         settle([&] { return recording->jobs().size() > before && recording->openJobs() == 0; }, 5000);
-        if (recording->jobs().size() <= before || recording->jobs().last().layouts.isEmpty())
+        if (recording->jobs().size() <= before)
             return {};
-        return recording->jobs().last().layouts.first().pdf;
+        QList<QByteArray> pdfs;
+        for (const RecordingPrintService::Layout &layout : recording->jobs().last().layouts)
+            pdfs << layout.pdf;
+        return pdfs;
     };
 
     // The receipt the way the operator gets it: the charge on the "/payment-page" route, its
@@ -163,12 +170,34 @@ int saveSampleDocuments(MyApp &root, const QString &outDir)
         return [payments] { runDetached(buildPaymentComprovant(payments), [](std::exception_ptr) {}); };
     };
 
-    int written = 0;
-    const QList<QPair<QString, QByteArray>> documents{
-        {QStringLiteral("receipt.pdf"), print(printReceipt)},
-        {QStringLiteral("statement-1.pdf"), print(printStatement(samples.approved.mid(0, 1)))},
-        {QStringLiteral("statement-many.pdf"), print(printStatement(many))},
+    // The customer's receipt the way the operator gets it: the new charge found paid on the
+    // "/payment-page" route, "Imprimir comprovante" under "OK" pressed.
+    const auto printCustomerReceipt = [&] {
+        root.navigator().toNamed(RouteNames::payment, QVariant::fromValue(*samples.charge));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        auto *route = qobject_cast<PaymentRoutePage *>(root.navigator().currentPage());
+        if (route && route->paymentView())
+            route->paymentView()->onPaymentFinished();
+        auto *confirmed = route ? route->findChild<PaymentConfirmed *>() : nullptr;
+        if (confirmed && confirmed->printButton())
+            confirmed->printButton()->click();
     };
+
+    int written = 0;
+    QList<QPair<QString, QByteArray>> documents;
+    // Every document on A4 and on both rolls: name.pdf (A4), name-roll80.pdf, name-roll58.pdf.
+    const QStringList papers{QString(), QStringLiteral("-roll80"), QStringLiteral("-roll58")};
+    const auto addAll = [&](const QString &name, const QList<QByteArray> &pdfs) {
+        for (qsizetype i = 0; i < pdfs.size() && i < papers.size(); ++i)
+            documents.append({name + papers.at(i) + QStringLiteral(".pdf"), pdfs.at(i)});
+    };
+    addAll(QStringLiteral("receipt"), printAll(printReceipt));
+    root.navigator().offAllNamed(RouteNames::home);
+    addAll(QStringLiteral("customer-receipt"), printAll(printCustomerReceipt));
+    root.navigator().offAllNamed(RouteNames::home);
+    addAll(QStringLiteral("statement-1"), printAll(printStatement(samples.approved.mid(0, 1))));
+    addAll(QStringLiteral("statement-many"), printAll(printStatement(many)));
+    recording->setFormats(std::nullopt);
     root.navigator().offAllNamed(RouteNames::home);
     for (const auto &[name, pdf] : documents)
         if (!pdf.isEmpty() && writeFile(outDir + QLatin1Char('/') + name, pdf))

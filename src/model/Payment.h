@@ -19,6 +19,9 @@ public:
     std::optional<QString> status;
     std::optional<QString> value;
     std::optional<QDateTime> createdAt;
+    // The Pix copy-and-paste code the QR picture holds, once read from it (the server sends
+    // only the picture): the screen reads it once and the documents draw their QR code from it.
+    std::optional<QString> pixCode;
 
     // Reads a transaction object. A missing key or null gives an absent field; a value of
     // another JSON type, a missing or non-numeric "price", a "transaction_reference" that is

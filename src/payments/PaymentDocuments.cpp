@@ -4,6 +4,7 @@
 #include "format/WordFormat.h"
 #include "payments/PaymentTotals.h"
 #include "payments/PdfWriter.h"
+#include "qrcode/QrCodeMatrix.h"
 
 #include <QColor>
 #include <QImage>
@@ -28,24 +29,56 @@ constexpr double kDividerWidth = 1.5;
 const QColor kDividerColour(0x04, 0x74, 0x7A);
 const QColor kPlaceholderColour(0x75, 0x75, 0x75);
 
-// The writable part of a page.
+constexpr double kMm = 72 / 25.4;
+// On a roll: 3 mm at each side inside what the head prints, 3 mm above and below.
+constexpr double kRollSide = 3 * kMm;
+constexpr double kRollMarginY = 3 * kMm;
+constexpr double kSmallestRollText = 7;
+
+// The writable part of a page, in layout units: points on a sheet; on a roll, points of a
+// page laid out at full text sizes and drawn shrunk by `scale`. A roll's frame is as long as
+// the writable part of an A4 sheet, the length its entries are counted in; its page is as
+// long as what is drawn on it (rollPage).
 struct Frame {
     double left;
     double top;
     double right;
     double bottom;
+    double scale = 1;
 
-    explicit Frame(const PageFormat &format)
+    explicit Frame(const PageFormat &format, double scale = 1)
         : left(kMarginX)
         , top(kMarginY)
         , right(std::max(kMarginX, format.width - kMarginX))
         , bottom(std::max(kMarginY, format.height - kMarginY))
     {
+        if (!format.isRoll())
+            return;
+        this->scale = scale;
+        const double side = ((format.width - format.printableWidth()) / 2 + kRollSide) / scale;
+        left = side;
+        right = std::max(side, format.width / scale - side);
+        top = kRollMarginY / scale;
+        bottom = top + PageFormat::a4().height - 2 * kMarginY;
     }
     [[nodiscard]] double width() const { return right - left; }
     [[nodiscard]] double height() const { return bottom - top; }
     [[nodiscard]] double centre() const { return (left + right) / 2; }
+    // The roll's one page, down to `contentBottom` and its margin below.
+    [[nodiscard]] PageFormat rollPage(const PageFormat &format, double contentBottom) const
+    {
+        return {format.width, (contentBottom + top) * scale};
+    }
 };
+
+// The scale at which a line `widest` points wide at full size fits across a roll, its
+// `smallest` text staying at 7 points or more (a longer line then wraps); 1 on sheets.
+double rollScale(const PageFormat &format, double widest, double smallest)
+{
+    if (!format.isRoll() || widest <= 0)
+        return 1;
+    return std::clamp(Frame(format).width() / widest, std::min(1.0, kSmallestRollText / smallest), 1.0);
+}
 
 double lineHeight(double size)
 {
@@ -192,6 +225,43 @@ QImage qrPicture(const Payment &payment)
     return QImage::fromData(*decoded);
 }
 
+// The charge's QR code drawn from its Pix code as black squares, one per dark module (a
+// row's neighbours joined), with a quiet zone of QrCodeMatrix::quietZoneModules, in the
+// largest square inside `box`: sharp at any printer's resolution. False when there is no
+// code to draw.
+bool drawQrModules(PdfWriter &pdf, const std::optional<QString> &pixCode, const QRectF &box)
+{
+    if (!pixCode || pixCode->isEmpty())
+        return false;
+    const QImage modules = QrCodeMatrix::encode(*pixCode);
+    if (modules.isNull() || box.isEmpty())
+        return false;
+    const int count = modules.width();
+    const double side = std::min(box.width(), box.height());
+    const double module = side / (count + 2 * QrCodeMatrix::quietZoneModules);
+    const double left = box.center().x() - side / 2 + QrCodeMatrix::quietZoneModules * module;
+    const double top = box.center().y() - side / 2 + QrCodeMatrix::quietZoneModules * module;
+    for (int y = 0; y < modules.height(); ++y) {
+        const uchar *row = modules.constScanLine(y);
+        for (int x = 0; x < count;) {
+            if (row[x] >= 128) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < count && row[end] < 128)
+                ++end;
+            pdf.fillRect(QRectF(left + x * module, top + y * module, (end - x) * module, module), Qt::black);
+            x = end;
+        }
+    }
+    return true;
+}
+
+// The QR code in `box`: from the Pix code when there is one, else the server's picture, else
+// a framed placeholder.
+void drawChargeQr(PdfWriter &pdf, const Payment &payment, const QRectF &box);
+
 void drawQrPlaceholder(PdfWriter &pdf, const QRectF &box)
 {
     const double side = std::min(box.width(), box.height());
@@ -204,6 +274,17 @@ void drawQrPlaceholder(PdfWriter &pdf, const QRectF &box)
     const double x = square.center().x() - pdf.textWidth(text, Font::Regular, size) / 2;
     pdf.drawText(text, Font::Regular, size, x,
                  baselineIn(pdf, Font::Regular, size, square.center().y() - lineHeight(size) / 2), kPlaceholderColour);
+}
+
+void drawChargeQr(PdfWriter &pdf, const Payment &payment, const QRectF &box)
+{
+    if (drawQrModules(pdf, payment.pixCode, box))
+        return;
+    const QImage qr = qrPicture(payment);
+    if (qr.isNull())
+        drawQrPlaceholder(pdf, box);
+    else
+        pdf.drawImage(qr, fitted(qr.size(), box));
 }
 
 QString longDate(const Payment &payment)
@@ -320,6 +401,22 @@ void drawStatementPage(PdfWriter &pdf, const StatementFrame &statement, const QL
                      top + kEntrySpace + baselineIn(pdf, Font::Bold, kTotalSize, 0));
     }
 }
+// On a roll, the scale at which the statement's widest line fits: its title, a long date or
+// a value line.
+double statementScale(const PdfWriter &pdf, const QList<Payment> &payments, const PageFormat &format)
+{
+    if (!format.isRoll())
+        return 1;
+    double widest = pdf.textWidth(PaymentDocuments::statementTitle(payments.size()), Font::Bold, kTitleSize);
+    widest = std::max(widest, pdf.textWidth(QStringLiteral("Total: ") + PaymentDocuments::statementTotal(payments),
+                                            Font::Bold, kTotalSize));
+    for (const Payment &payment : payments) {
+        widest = std::max(widest, pdf.textWidth(longDate(payment), Font::Bold, kEntrySize));
+        widest = std::max(widest, pdf.textWidth(QStringLiteral("Valor: ") + payment.value.value_or(QString()),
+                                                Font::Bold, kEntrySize));
+    }
+    return rollScale(format, widest, kEntrySize);
+}
 } // namespace
 
 StatementTooLong::StatementTooLong(int fitting, int requested)
@@ -343,37 +440,45 @@ QByteArray PaymentDocuments::receipt(const Payment &payment, const QByteArray &v
                                      const PageFormat &format)
 {
     PdfWriter pdf;
-    pdf.addPage(format);
-    const Frame frame(format);
+    const QString valueText = QStringLiteral("Valor: ") + payment.value.value_or(QString());
+    // On a roll the link wraps as on a sheet; the value, when it stands as text, stays one line.
+    const double scale = rollScale(format, pdf.textWidth(valueText, Font::Bold, kEntrySize), kLinkSize);
+    const Frame frame(format, scale);
 
     const TextLines linkLines =
         wrapText(pdf, payment.linkPayment.value_or(QString()), Font::Regular, kLinkSize, frame.width());
     const double linkHeight = linkLines.size() * lineHeight(kLinkSize);
-    const QSizeF valueBox(std::min(windowSize.width() / 10, frame.width()),
-                          std::min(windowSize.height() / 10, frame.height()));
+    QSizeF valueBox(std::min(windowSize.width() / 10, frame.width()),
+                    std::min(windowSize.height() / 10, frame.height()));
+    const QImage value = QImage::fromData(valuePicture);
     // The page is one page whatever its size: the QR code takes what the rest leaves.
     const double qrRoom = std::max(0.0, frame.height() - 2 * kReceiptGap - linkHeight - valueBox.height());
-    const QSizeF qrBox(std::min(windowSize.width() / 2, frame.width()), std::min(windowSize.height() * 0.6, qrRoom));
+    QSizeF qrBox(std::min(windowSize.width() / 2, frame.width()), std::min(windowSize.height() * 0.6, qrRoom));
+    // A roll's page is as long as its content: no room is left around the square code nor
+    // around the value.
+    if (format.isRoll()) {
+        qrBox.setHeight(std::min(qrBox.height(), qrBox.width()));
+        valueBox.setHeight(value.isNull() ? lineHeight(kEntrySize)
+                                          : fitted(value.size(), QRectF(QPointF(), valueBox)).height());
+    }
 
+    pdf.addPage(format.isRoll() ? frame.rollPage(format, frame.top + qrBox.height() + 2 * kReceiptGap + linkHeight +
+                                                             valueBox.height())
+                                : format,
+                frame.scale);
     double top = frame.top;
     const QRectF qrRect(frame.centre() - qrBox.width() / 2, top, qrBox.width(), qrBox.height());
-    const QImage qr = qrPicture(payment);
-    if (qr.isNull())
-        drawQrPlaceholder(pdf, qrRect);
-    else
-        pdf.drawImage(qr, fitted(qr.size(), qrRect));
+    drawChargeQr(pdf, payment, qrRect);
     top += qrBox.height() + kReceiptGap;
 
     drawJustified(pdf, linkLines, Font::Regular, kLinkSize, frame, top);
     top += linkHeight + kReceiptGap;
 
     const QRectF valueRect(frame.centre() - valueBox.width() / 2, top, valueBox.width(), valueBox.height());
-    const QImage value = QImage::fromData(valuePicture);
     if (!value.isNull()) {
         pdf.drawImage(value, fitted(value.size(), valueRect));
     } else {
-        const QString text = QStringLiteral("Valor: ") + payment.value.value_or(QString());
-        drawCentredLines(pdf, {measured(pdf, text, Font::Bold, kEntrySize)}, Font::Bold, kEntrySize, frame,
+        drawCentredLines(pdf, {measured(pdf, valueText, Font::Bold, kEntrySize)}, Font::Bold, kEntrySize, frame,
                          valueRect.center().y() - lineHeight(kEntrySize) / 2);
     }
     return pdf.save();
@@ -382,7 +487,7 @@ QByteArray PaymentDocuments::receipt(const Payment &payment, const QByteArray &v
 QByteArray PaymentDocuments::statement(const QList<Payment> &payments, const PageFormat &format)
 {
     PdfWriter pdf;
-    const Frame frame(format);
+    const Frame frame(format, statementScale(pdf, payments, format));
     StatementFrame statement;
     statement.titleLines = wrapText(pdf, statementTitle(payments.size()), Font::Bold, kTitleSize, frame.width());
     const QString period = periodOf(payments);
@@ -437,6 +542,20 @@ QByteArray PaymentDocuments::statement(const QList<Payment> &payments, const Pag
         throw StatementTooLong(int(fitting), int(payments.size()));
     }
 
+    if (format.isRoll()) {
+        // A roll has no pages: the header and the period, all the entries and the total, on
+        // a page as long as they are.
+        QList<qsizetype> all;
+        double bottom = firstEntryTop(0) + totalHeight();
+        for (const auto &page : pages) {
+            for (const qsizetype i : page)
+                bottom += entries.at(i).height();
+            all += page;
+        }
+        pdf.addPage(frame.rollPage(format, bottom), frame.scale);
+        drawStatementPage(pdf, statement, entries, all, frame, firstEntryTop(0), true, true);
+        return pdf.save();
+    }
     for (qsizetype p = 0; p < pages.size(); ++p) {
         pdf.addPage(format);
         drawStatementPage(pdf, statement, entries, pages.at(p), frame, firstEntryTop(p), p == 0, p == pages.size() - 1);
@@ -452,4 +571,92 @@ QString PaymentDocuments::statementTotal(const QList<Payment> &payments)
 QString PaymentDocuments::statementPeriod(const QList<Payment> &payments)
 {
     return periodOf(payments);
+}
+
+namespace {
+constexpr double kShopNameSize = 16;
+constexpr double kCustomerTitleSize = 14;
+constexpr double kCustomerTextSize = 12;
+constexpr double kFootSize = 8;
+constexpr double kCustomerGap = 8;
+constexpr double kCustomerQrSide = 150;
+const QColor kFootColour(0x55, 0x55, 0x55);
+
+struct ReceiptLine {
+    QString text;
+    Font font;
+    double size; // at full size
+    double gapAbove = 0;
+};
+} // namespace
+
+QByteArray PaymentDocuments::customerReceipt(const Payment &payment, const ShopNames &shop, const PageFormat &format)
+{
+    const auto present = [](const std::optional<QString> &text) { return text && !text->trimmed().isEmpty(); };
+    QList<ReceiptLine> lines;
+    if (present(shop.name))
+        lines.append({shop.name->trimmed(), Font::Bold, kShopNameSize});
+    if (present(shop.tradeName))
+        lines.append({shop.tradeName->trimmed(), Font::Regular, kCustomerTextSize});
+    lines.append({QStringLiteral("Comprovante de pagamento Pix"), Font::Bold, kCustomerTitleSize, kCustomerGap});
+    lines.append({longDate(payment), Font::Regular, kCustomerTextSize, kCustomerGap});
+    lines.append({QStringLiteral("Número: ") + (payment.id ? QString::number(*payment.id) : QStringLiteral("—")),
+                  Font::Regular, kCustomerTextSize});
+    lines.append({QStringLiteral("Valor: ") + (present(payment.value) ? *payment.value : QStringLiteral("—")),
+                  Font::Bold, kCustomerTitleSize});
+    lines.append({QStringLiteral("Status: ") + getStatus(payment), Font::Regular, kCustomerTextSize});
+    const ReceiptLine foot{QStringLiteral("Tarvo · Pagamentos PIX"), Font::Regular, kFootSize, kCustomerGap};
+
+    PdfWriter pdf;
+    // On a roll every size shrinks by the one that brings the widest line across, the
+    // small ones never below 7 points; a line still too wide wraps.
+    double scale = 1;
+    if (format.isRoll()) {
+        const double room = Frame(format).width();
+        for (const ReceiptLine &line : lines)
+            scale = std::min(scale, room / std::max(1.0, pdf.textWidth(line.text, line.font, line.size)));
+    }
+    const auto sized = [scale](double size) { return std::max(std::min(size, kSmallestRollText), size * scale); };
+    const Frame frame(format);
+    const bool hasQr = present(payment.pixCode) || present(payment.qrCodeBase64);
+    const double qrSide = std::min(frame.width(), kCustomerQrSide * (format.isRoll() ? 2 : 1));
+
+    struct Placed {
+        TextLines lines;
+        Font font;
+        double size;
+        double top;
+    };
+    QList<Placed> placed;
+    double top = frame.top;
+    for (const ReceiptLine &line : lines) {
+        const double size = sized(line.size);
+        top += line.gapAbove * (format.isRoll() ? scale : 1);
+        placed.append({wrapText(pdf, line.text, line.font, size, frame.width()), line.font, size, top});
+        top += placed.last().lines.size() * lineHeight(size);
+    }
+    const double gap = kCustomerGap * (format.isRoll() ? std::max(scale, 0.5) : 1);
+    top += gap;
+    const QRectF qrBox(frame.centre() - qrSide / 2, top, qrSide, qrSide);
+    if (hasQr)
+        top += qrSide + gap;
+    const double dividerTop = top;
+    top += kDividerHeight;
+    const double footSize = sized(foot.size);
+    const TextLines footLines = wrapText(pdf, foot.text, foot.font, footSize, frame.width());
+    const double footTop = top;
+    top += footLines.size() * lineHeight(footSize);
+
+    pdf.addPage(format.isRoll() ? frame.rollPage(format, top) : format);
+    if (hasQr)
+        drawChargeQr(pdf, payment, qrBox);
+    pdf.fillRect(QRectF(frame.left, dividerTop + (kDividerHeight - kDividerWidth) / 2, frame.width(), kDividerWidth),
+                 kDividerColour);
+    for (const Placed &line : placed)
+        drawCentredLines(pdf, line.lines, line.font, line.size, frame, line.top);
+    const double baseline = baselineIn(pdf, foot.font, footSize, 0);
+    for (qsizetype i = 0; i < footLines.size(); ++i)
+        pdf.drawText(footLines.at(i).text, foot.font, footSize, frame.centre() - footLines.at(i).width / 2,
+                     footTop + i * lineHeight(footSize) + baseline, kFootColour);
+    return pdf.save();
 }

@@ -8,6 +8,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 #include <stdexcept>
 
 // The statement needs more pages than a statement may have.
@@ -26,7 +28,13 @@ private:
 // "Aprovado" for a charge whose status is "approved", "Pendente" for anything else.
 QString getStatus(const Payment &payment);
 
-// The two printed documents, as PDF bytes for one paper format. Margins of 30 points left
+// The point of sale a customer's receipt names.
+struct ShopNames {
+    std::optional<QString> name;
+    std::optional<QString> tradeName;
+};
+
+// The printed documents, as PDF bytes for one paper format. Margins of 30 points left
 // and right and 15 top and bottom; Helvetica and Helvetica-Bold; items centred across the
 // page. Both throw PdfError when libharu fails.
 class PaymentDocuments {
@@ -59,4 +67,11 @@ public:
     // "De 01/12/2026 a 13/12/2026" from the charges' dates, or the one date they share;
     // empty when none has a date.
     static QString statementPeriod(const QList<Payment> &payments);
+
+    // The receipt a customer keeps for a paid charge, one page, every line centred: the
+    // shop's name (bold) and trade name, "Comprovante de pagamento Pix", the long date and
+    // time, "Número: …", "Valor: …", "Status: …", the charge's QR code when it has one, a
+    // divider in #04747A and "Tarvo · Pagamentos PIX" small. A missing date reads "Não
+    // informada", a missing number or value "—"; a missing name leaves its line out.
+    static QByteArray customerReceipt(const Payment &payment, const ShopNames &shop, const PageFormat &format);
 };

@@ -77,7 +77,7 @@ HPDF_Font PdfWriter::font(Font which) const
     return which == Font::Bold ? m_bold : m_regular;
 }
 
-void PdfWriter::addPage(const PageFormat &format)
+void PdfWriter::addPage(const PageFormat &format, double scale)
 {
     endText();
     endPath();
@@ -86,7 +86,11 @@ void PdfWriter::addPage(const PageFormat &format)
     HPDF_Page_SetWidth(m_page, real(format.width));
     HPDF_Page_SetHeight(m_page, real(format.height));
     check("sizing a page");
-    m_pageHeight = format.height;
+    if (scale > 0 && scale != 1) {
+        HPDF_Page_Concat(m_page, real(scale), 0, 0, real(scale), 0, 0);
+        check("scaling a page");
+    }
+    m_pageHeight = format.height / (scale > 0 ? scale : 1);
     ++m_pages;
     m_text = TextState{};
 }

@@ -33,8 +33,10 @@ public:
     PdfWriter(const PdfWriter &) = delete;
     PdfWriter &operator=(const PdfWriter &) = delete;
 
-    // Starts a new page of that format; later drawing goes there.
-    void addPage(const PageFormat &format);
+    // Starts a new page of that format; later drawing goes there. With a `scale`, everything
+    // drawn on the page is scaled by it: positions and sizes are given in units of 1/scale
+    // points (a page laid out at its full text sizes, shrunk onto narrow paper).
+    void addPage(const PageFormat &format, double scale = 1);
     [[nodiscard]] int pageCount() const { return m_pages; }
 
     // Width of the text in points.

@@ -1,5 +1,6 @@
 #include "payments/ReceiptController.h"
 
+#include "model/User.h"
 #include "navigation/FlowRunner.h"
 #include "navigation/Navigator.h"
 #include "payments/PaymentDocuments.h"
@@ -8,8 +9,10 @@
 #include "ui/dialogs/AlertMessage.h"
 #include "ui/dialogs/LoadingAlert.h"
 #include "ui/theme/ScreenSize.h"
+#include "ui/widgets/NoticeBanner.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPixmap>
 
@@ -113,6 +116,15 @@ QString receiptFileName(const Payment &payment)
     return payment.id ? QStringLiteral("comprovante-%1.pdf").arg(*payment.id) : QStringLiteral("comprovante.pdf");
 }
 
+// "PDF salvo em …" in the window, once the operator saved a document.
+std::function<void(const QString &)> noticeOnSave(QPointer<Navigator> navigator)
+{
+    return [navigator](const QString &path) {
+        if (navigator && navigator->host())
+            NoticeBanner::show(navigator->host(), savedNotice(path));
+    };
+}
+
 // Waits for a receipt job the flow did not wait for: closes the loading dialog when it ends
 // and tells the operator when it failed. Never throws.
 QCoro::Task<> followReceiptJob(QCoro::Task<> job, std::shared_ptr<LoadingDialog> loading)
@@ -151,6 +163,7 @@ QCoro::Task<> implementBuildPaymentReceipt(QPointer<QWidget> valueLabelArea, Pay
         job.format = PageFormat::a4();
         job.dynamicLayout = true;
         job.fileName = receiptFileName(payment);
+        job.saved = noticeOnSave(navigator);
         job.layout = [loading, payment, valuePicture, windowSize](const PageFormat &format) {
             loading->close();
             return PaymentDocuments::receipt(payment, valuePicture, windowSize, format);
@@ -186,11 +199,54 @@ QCoro::Task<> implementBuildPaymentComprovant(QList<Payment> payments)
         job.format = initial;
         job.dynamicLayout = true;
         job.fileName = QStringLiteral("comprovantes.pdf");
+        job.saved = noticeOnSave(navigator);
         job.layout = [loading, payments, initial, first](const PageFormat &format) {
             loading->close();
             return format == initial ? first : PaymentDocuments::statement(payments, format);
         };
         co_await service->printDocument(std::move(job));
+    } catch (...) {
+        failure = failureMessage(std::current_exception());
+    }
+    loading->close();
+    if (failure && navigator)
+        tell(*failure);
+}
+
+QString savedNotice(const QString &path)
+{
+    return QStringLiteral("PDF salvo em %1").arg(QDir::toNativeSeparators(path));
+}
+
+QCoro::Task<> implementBuildCustomerReceipt(Payment payment)
+{
+    QPointer<Navigator> navigator(Navigator::global());
+    if (!navigator)
+        co_return;
+    PrintService *service = printService(navigator);
+    if (!service) {
+        tell(noPrintService());
+        co_return;
+    }
+
+    const User &user = navigator->user();
+    const ShopNames shop{user.posName, user.tradeName};
+    auto loading = std::make_shared<LoadingDialog>(loadingAlert(QStringLiteral("Carregando...")));
+    std::optional<OperatorMessage> failure;
+    try {
+        PrintJob job;
+        job.name = kJobName;
+        job.format = PageFormat::a4();
+        job.dynamicLayout = true;
+        job.fileName = payment.id ? QStringLiteral("comprovante-pix-%1.pdf").arg(*payment.id)
+                                  : QStringLiteral("comprovante-pix.pdf");
+        job.saved = noticeOnSave(navigator);
+        job.layout = [loading, payment, shop](const PageFormat &format) {
+            loading->close();
+            return PaymentDocuments::customerReceipt(payment, shop, format);
+        };
+        QCoro::Task<> printing = service->printDocument(std::move(job));
+        co_await std::move(printing);
     } catch (...) {
         failure = failureMessage(std::current_exception());
     }

@@ -29,3 +29,16 @@ inline QCoro::Task<> buildPaymentComprovant(QList<Payment> payments)
 {
     return implementBuildPaymentComprovant(std::move(payments));
 }
+
+// The receipt a customer keeps for a paid charge ("Comprovante Pix"), naming the signed-in
+// point of sale. Shows "Carregando...", hands the receipt to the print service and completes
+// when the job is over; a failed job is reported to the operator.
+QCoro::Task<> implementBuildCustomerReceipt(Payment payment);
+
+inline QCoro::Task<> buildCustomerReceipt(Payment payment)
+{
+    return implementBuildCustomerReceipt(std::move(payment));
+}
+
+// The notice shown once a document was saved as PDF: "PDF salvo em <path>".
+QString savedNotice(const QString &path);

@@ -3,6 +3,7 @@
 #include <QPageSize>
 #include <QSizeF>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -21,6 +22,33 @@ PageFormat PageFormat::a4()
 PageFormat PageFormat::letter()
 {
     return {612.0, 792.0};
+}
+
+PageFormat PageFormat::roll80()
+{
+    return {hundredths(80 * 72 / 25.4), 841.89};
+}
+
+PageFormat PageFormat::roll58()
+{
+    return {hundredths(58 * 72 / 25.4), 841.89};
+}
+
+double PageFormat::printableWidth() const
+{
+    if (!isRoll())
+        return width;
+    constexpr double mm = 72 / 25.4;
+    // 80 mm rolls lose 4 mm at each side; 58 mm ones (and narrower) 5 mm.
+    const double side = width >= 70 * mm ? 4 * mm : 5 * mm;
+    return std::max(0.0, width - 2 * side);
+}
+
+bool PageFormat::sameLayout(const PageFormat &other) const
+{
+    if (isRoll() && other.isRoll())
+        return std::abs(width - other.width) < 0.01;
+    return *this == other;
 }
 
 PageFormat PageFormat::fromPageLayout(const QPageLayout &layout)

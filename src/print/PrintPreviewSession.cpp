@@ -1,9 +1,14 @@
 #include "print/PrintPreviewSession.h"
 
+#include "print/PrinterOutput.h"
+
 #include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinterInfo>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -27,28 +32,6 @@
 #include <memory>
 
 namespace {
-// Pages are drawn as pictures rendered by QtPdf: sharp enough on paper without filling the
-// memory with pictures at the printer's full resolution (A4 at 1200 dpi is over 500 MB).
-constexpr double kPrintDpi = 300;
-// The preview keeps every page it was given as a 32-bit picture (about 9 MB for A4 at
-// 150 dpi): a short document is previewed at 150 dpi, a long one more coarsely, so that
-// all its pages together stay within about 80 MB.
-constexpr double kPreviewDpi = 150;
-constexpr double kMinimumPreviewDpi = 72;
-constexpr double kPreviewBudgetBytes = 80.0 * 1024 * 1024;
-
-double previewDpi(const QPdfDocument &document)
-{
-    double squareInches = 0;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        const QSizeF points = document.pagePointSize(i);
-        squareInches += points.width() * points.height() / (72.0 * 72.0);
-    }
-    if (squareInches <= 0)
-        return kPreviewDpi;
-    return std::clamp(std::sqrt(kPreviewBudgetBytes / (4 * squareInches)), kMinimumPreviewDpi, kPreviewDpi);
-}
-
 // Keeps the printer for exactly as long as the dialog that points at it: as the dialog's
 // child it goes after the dialog's own destructor has run.
 class PrinterHolder : public QObject {
@@ -88,7 +71,10 @@ void PrintPreviewSession::start(QWidget *window)
     printer->setDocName(m_job.name);
     // Our PDF has its own margins: the printer's painter covers the whole sheet.
     printer->setFullPage(true);
-    printer->setPageLayout(m_job.format.toPageLayout());
+    // A roll printer's own paper comes first.
+    const PageFormat first =
+        startingFormat(QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize(), m_job.format);
+    printer->setPageLayout(first.toPageLayout());
     m_printer = printer.get();
 
     auto *dialog = new QPrintPreviewDialog(m_printer, window);
@@ -114,14 +100,11 @@ void PrintPreviewSession::paintPages(QPrinter *printer)
     if (m_failing || m_over)
         return;
     try {
-        const PageFormat format = PageFormat::fromPageLayout(printer->pageLayout());
-        if (!m_laidOut || (m_job.dynamicLayout && *m_laidOut != format)) {
-            if (!m_job.layout)
-                throw PrintError("O documento não pôde ser preparado para impressão.");
-            m_pdf = m_job.layout(format);
-            m_laidOut = format;
-        }
-        renderPages(printer);
+        layOutFor(*printer);
+        // A roll's paper is as long as the document: the preview shows it whole.
+        PrinterOutput::fitRoll(*printer, m_pdf);
+        showPaper();
+        PrinterOutput::paintPages(*printer, m_pdf);
     } catch (...) {
         // Thrown from inside the dialog's signal: the job ends on the next turn instead.
         m_failing = true;
@@ -129,47 +112,82 @@ void PrintPreviewSession::paintPages(QPrinter *printer)
     }
 }
 
-void PrintPreviewSession::renderPages(QPrinter *printer) const
+void PrintPreviewSession::layOutFor(const QPrinter &printer)
 {
-    QByteArray bytes = m_pdf;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
-        throw PrintError("O documento gerado não pôde ser lido para impressão.");
+    const PageFormat format = PageFormat::fromPageLayout(printer.pageLayout());
+    if (m_laidOut && (!m_job.dynamicLayout || m_laidOut->sameLayout(format)))
+        return;
+    if (!m_job.layout)
+        throw PrintError("O documento não pôde ser preparado para impressão.");
+    m_pdf = m_job.layout(format);
+    m_laidOut = format;
+}
 
-    QPainter painter;
-    if (!painter.begin(printer))
-        throw PrintError("Não foi possível começar a impressão.");
-    const bool preview = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Picture;
-    const double dpi = std::min<double>(printer->resolution(), preview ? previewDpi(document) : kPrintDpi);
-    const QRectF sheet = printer->paperRect(QPrinter::DevicePixel);
-    const double devicePerPoint = printer->resolution() / 72.0;
-
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0 && !printer->newPage())
-            throw PrintError("A impressora recusou uma nova página.");
-        const QSizeF points = document.pagePointSize(i);
-        const QSize pixels = (points * (dpi / 72.0)).toSize();
-        if (pixels.isEmpty())
-            continue;
-        // QtPdf leaves the paper transparent; printers and the preview want it white.
-        QImage page(pixels, QImage::Format_RGB32);
-        page.fill(Qt::white);
-        {
-            QPainter onPage(&page);
-            onPage.drawImage(0, 0, document.render(i, pixels));
-        }
-        // Laid out for this sheet, the page covers it; a fixed layout is fitted and centred.
-        QSizeF target = points * devicePerPoint;
-        if (target.width() > sheet.width() + 1 || target.height() > sheet.height() + 1)
-            target = target.scaled(sheet.size(), Qt::KeepAspectRatio);
-        const QRectF where(sheet.left() + (sheet.width() - target.width()) / 2,
-                           sheet.top() + (sheet.height() - target.height()) / 2, target.width(), target.height());
-        painter.drawImage(where, page);
+void PrintPreviewSession::printNow()
+{
+    if (!m_dialog || m_over || m_failing)
+        return;
+    try {
+        layOutFor(*m_printer);
+        PrinterOutput::print(*m_printer, m_pdf);
+    } catch (...) {
+        m_failing = true;
+        finishLater(std::current_exception());
+        return;
     }
-    painter.end();
+    if (m_dialog)
+        m_dialog->accept();
+}
+
+PageFormat PrintPreviewSession::startingFormat(const QPageSize &printerPaper, const PageFormat &jobFormat)
+{
+    if (!printerPaper.isValid())
+        return jobFormat;
+    const double width =
+        std::min(printerPaper.size(QPageSize::Point).width(), printerPaper.size(QPageSize::Point).height());
+    if (width >= PageFormat::rollWidthLimit)
+        return jobFormat;
+    // 80 mm rolls are announced as 80 or as their 72 mm printable width.
+    return width >= 70 * 72 / 25.4 ? PageFormat::roll80() : PageFormat::roll58();
+}
+
+QList<PrintPreviewSession::Paper> PrintPreviewSession::papers()
+{
+    return {
+        {QStringLiteral("A4"), PageFormat::a4()},
+        {QStringLiteral("Carta"), PageFormat::letter()},
+        {QStringLiteral("Bobina 80 mm"), PageFormat::roll80()},
+        {QStringLiteral("Bobina 58 mm"), PageFormat::roll58()},
+    };
+}
+
+void PrintPreviewSession::choosePaper(int index)
+{
+    const QList<Paper> choices = papers();
+    if (!m_dialog || m_over || index < 0 || index >= choices.size())
+        return;
+    const PageFormat &format = choices.at(index).format;
+    if (format.sameLayout(PageFormat::fromPageLayout(m_printer->pageLayout())))
+        return;
+    m_printer->setPageLayout(format.toPageLayout());
+    if (auto *preview = m_dialog->findChild<QPrintPreviewWidget *>())
+        preview->updatePreview();
+}
+
+void PrintPreviewSession::showPaper()
+{
+    if (!m_paper || !m_printer)
+        return;
+    // A sheet is named in either orientation; another paper (from the page set-up) is none.
+    const PageFormat current = PageFormat::fromPageLayout(m_printer->pageLayout());
+    const PageFormat upright =
+        current.isLandscape() && !current.isRoll() ? PageFormat{current.height, current.width} : current;
+    const QList<Paper> choices = papers();
+    int index = -1;
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices.at(i).format.sameLayout(upright))
+            index = i;
+    m_paper->setCurrentIndex(index);
 }
 
 void PrintPreviewSession::takeOverPrintAction()
@@ -199,15 +217,8 @@ void PrintPreviewSession::askToPrint()
     auto *ask = new QPrintDialog(m_printer, m_dialog);
     ask->setObjectName(QStringLiteral("printDialog"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
-    connect(ask, &QDialog::accepted, this, [this] {
-        auto *preview = m_dialog ? m_dialog->findChild<QPrintPreviewWidget *>() : nullptr;
-        if (!preview || m_over)
-            return;
-        // Paints the pages once more, onto the printer the operator chose.
-        preview->print();
-        if (m_dialog && !m_failing)
-            m_dialog->accept();
-    });
+    // The document for the paper now chosen, to the printer the operator chose.
+    connect(ask, &QDialog::accepted, this, &PrintPreviewSession::printNow);
     ask->open();
 }
 
@@ -243,18 +254,34 @@ void PrintPreviewSession::addButtons()
     close->setObjectName(QStringLiteral("closePreviewButton"));
     connect(close, &QPushButton::clicked, m_dialog, &QDialog::reject);
 
+    // The papers of shop counters, beside the sheets: a roll is laid out on one long page.
+    auto *paper = new QComboBox;
+    paper->setObjectName(QStringLiteral("paperChoice"));
+    paper->setAccessibleName(QStringLiteral("Papel"));
+    for (const Paper &choice : papers())
+        paper->addItem(choice.name);
+    m_paper = paper;
+    showPaper();
+    connect(paper, &QComboBox::activated, this, &PrintPreviewSession::choosePaper);
+
     if (auto *column = qobject_cast<QBoxLayout *>(m_dialog->layout())) {
         auto *bar = new QWidget;
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(12, 8, 12, 12);
-        row->addWidget(buttons);
+        auto *paperLabel = new QLabel(QStringLiteral("Papel:"));
+        paperLabel->setBuddy(paper);
+        row->addWidget(paperLabel);
+        row->addWidget(paper);
+        row->addWidget(buttons, 1);
         column->addWidget(bar);
     } else if (auto *toolbar = m_dialog->findChild<QToolBar *>()) {
         delete buttons;
+        toolbar->addWidget(paper);
         toolbar->addSeparator();
         toolbar->addAction(save);
     } else {
         delete buttons;
+        delete paper;
     }
 }
 
@@ -293,6 +320,8 @@ void PrintPreviewSession::savePdf(const QString &fileName)
                         .arg(QDir::toNativeSeparators(fileName), file.errorString()));
         return;
     }
+    if (m_job.saved)
+        m_job.saved(fileName);
     m_dialog->accept();
 }
 

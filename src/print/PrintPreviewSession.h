@@ -3,6 +3,8 @@
 #include "platform/PrintService.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPageSize>
 #include <QObject>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -10,6 +12,7 @@
 #include <exception>
 #include <optional>
 
+class QComboBox;
 class QPrinter;
 class QWidget;
 
@@ -32,12 +35,28 @@ public:
     [[nodiscard]] std::exception_ptr error() const { return m_error; }
     [[nodiscard]] QPrintPreviewDialog *dialog() const { return m_dialog; }
 
+    // The papers the preview offers, in order: A4, Carta, Bobina 80 mm, Bobina 58 mm.
+    struct Paper {
+        QString name;
+        PageFormat format;
+    };
+    static QList<Paper> papers();
+    // The format the preview starts from: a roll when the printer's own paper is narrower
+    // than 90 mm (the 80 mm roll from 70 mm up, else the 58 mm one), the job's otherwise.
+    static PageFormat startingFormat(const QPageSize &printerPaper, const PageFormat &jobFormat);
+
 Q_SIGNALS:
     void over();
 
 private:
     void paintPages(QPrinter *printer);
-    void renderPages(QPrinter *printer) const;
+    // Lays the document out for the printer's paper, unless the pages on show are for it.
+    void layOutFor(const QPrinter &printer);
+    // "Imprimir" accepted: the document to the printer chosen.
+    void printNow();
+    void choosePaper(int index);
+    // "Papel" names the paper the printer now has.
+    void showPaper();
     void takeOverPrintAction();
     void addButtons();
     void askToPrint();
@@ -52,6 +71,7 @@ private:
     PrintJob m_job;
     QPointer<QPrintPreviewDialog> m_dialog;
     QPrinter *m_printer = nullptr; // owned by the dialog, lives as long as it
+    QPointer<QComboBox> m_paper;
     std::optional<PageFormat> m_laidOut;
     QByteArray m_pdf;
     bool m_failing = false;

@@ -14,6 +14,12 @@ public:
 
     QCoro::Task<> printDocument(PrintJob job) override;
 
+    // Prints the job without a dialog on the system's printer `printerName`, laid out for
+    // `paper`: the route of the preview's "Imprimir" (PrinterOutput::print) with the choices
+    // given instead of asked for. Throws PrintError (no such printer; a queue that is stopped
+    // or refuses the job, with the print system's reason) or what the layout threw.
+    static void printTo(const PrintJob &job, const QString &printerName, const PageFormat &paper);
+
 private:
     QPointer<QWidget> m_window;
 };

@@ -4,13 +4,19 @@
 #include "payments/PaymentDocuments.h"
 #include "payments/PdfWriter.h"
 #include "payments/WinAnsi.h"
+#include "qrcode/QrCodeText.h"
 #include "sandbox/BrCode.h"
 #include "sandbox/QrImage.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ShopNames)
 
 namespace {
 Payment charge(qint64 id, const QString &status, const QString &price, const QDateTime &createdAt)
@@ -104,6 +110,70 @@ std::optional<QByteArray> decodeQr(const QImage &page)
     buffer.open(QIODevice::WriteOnly);
     page.save(&buffer, "PNG");
     return sandbox::QrImage::decode(png);
+}
+
+// Another Pix code, for a picture that is not the charge's Pix code.
+QByteArray otherBrCode()
+{
+    sandbox::BrCodeFields fields;
+    fields.pixKey = QStringLiteral("mercado@example.com.br");
+    fields.merchantName = QStringLiteral("Mercado Central");
+    fields.merchantCity = QStringLiteral("Recife");
+    fields.amountCentavos = 990;
+    fields.txid = QStringLiteral("OUTRO7");
+    return *sandbox::BrCode::build(fields);
+}
+
+Payment paidCharge()
+{
+    Payment p =
+        charge(1044, QStringLiteral("approved"), QStringLiteral("25.90"), QDateTime(QDate(2026, 12, 13), QTime(14, 5)));
+    p.linkPayment = QStringLiteral("https://127.0.0.1:8443/pay/1044");
+    return p;
+}
+
+const ShopNames shop{QStringLiteral("Padaria Pão Dourado"), QStringLiteral("Pão Dourado Ltda.")};
+
+// The documents that lay out on a roll, by name.
+QByteArray document(const QString &which, const Payment &payment, const PageFormat &format)
+{
+    if (which == QStringLiteral("receipt"))
+        return PaymentDocuments::receipt(payment, QByteArray(), QSizeF(800, 600), format);
+    if (which == QStringLiteral("statement"))
+        return PaymentDocuments::statement(charges(3), format);
+    return PaymentDocuments::customerReceipt(payment, shop, format);
+}
+
+// The page as pdftoppm renders it at `dpi`, in grey.
+QImage rendered(const QByteArray &pdf, int dpi)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("page.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return {};
+    file.close();
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                    QStringLiteral("-singlefile"), file.fileName(), dir.filePath(QStringLiteral("page"))});
+    if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0)
+        return {};
+    return QImage(dir.filePath(QStringLiteral("page.png")));
+}
+
+// The text without any white space or line break: lines a narrow page wraps still match.
+QString bare(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+bool holdsPicture(const QByteArray &pdf)
+{
+    return pdf.contains("/Subtype /Image");
 }
 } // namespace
 
@@ -315,6 +385,8 @@ private Q_SLOTS:
         QTest::addColumn<PageFormat>("format");
         QTest::newRow("A4") << PageFormat::a4();
         QTest::newRow("A4 landscape") << PageFormat::a4().landscape();
+        QTest::newRow("80 mm roll") << PageFormat::roll80();
+        QTest::newRow("58 mm roll") << PageFormat::roll58();
     }
     void statementPageLimit()
     {
@@ -327,8 +399,9 @@ private Q_SLOTS:
             QCOMPARE(e.requested(), 400);
         }
         QVERIFY(fitting > PaymentDocuments::maxStatementPages);
+        // A roll has one page, as long as the entries of 20 A4 pages at most.
         QCOMPARE(PdfProbe(PaymentDocuments::statement(charges(fitting), format)).pageCount(),
-                 PaymentDocuments::maxStatementPages);
+                 format.isRoll() ? 1 : PaymentDocuments::maxStatementPages);
         QVERIFY_THROWS_EXCEPTION(StatementTooLong, (void)PaymentDocuments::statement(charges(fitting + 1), format));
     }
 
@@ -475,6 +548,158 @@ private Q_SLOTS:
         QVERIFY2(ink.bottom() / 2.0 <= format.height - 15 + 0.5, qPrintable(QString::number(ink.bottom() / 2.0)));
         QVERIFY(!PdfProbe::bounds(page, isValueColour).isEmpty());
         QCOMPARE(decodeQr(page), std::optional<QByteArray>(brCode()));
+    }
+    void customerReceipt_data()
+    {
+        QTest::addColumn<Payment>("payment");
+        QTest::addColumn<ShopNames>("names");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        const Payment paid = paidCharge();
+        const QStringList lines{"Padaria Pão Dourado",
+                                "Pão Dourado Ltda.",
+                                "Comprovante de pagamento Pix",
+                                "Domingo, 13 de dezembro de 2026 - 14:05",
+                                "Número: 1044",
+                                "Valor: R$ 25,90",
+                                "Status: Aprovado",
+                                "Tarvo · Pagamentos PIX"};
+        QTest::newRow("paid charge") << paid << shop << lines << QStringList();
+        Payment undated = paid;
+        undated.createdAt.reset();
+        QStringList noDate = lines;
+        noDate[3] = QStringLiteral("Não informada");
+        QTest::newRow("no date") << undated << shop << noDate << QStringList{"Domingo"};
+        Payment unpriced = paid;
+        unpriced.value.reset();
+        unpriced.id.reset();
+        QStringList noValue = lines;
+        noValue[4] = QStringLiteral("Número: —");
+        noValue[5] = QStringLiteral("Valor: —");
+        QTest::newRow("no value, no number") << unpriced << shop << noValue << QStringList{"R$"};
+        QTest::newRow("no shop name") << paid << ShopNames{QStringLiteral("  "), std::nullopt} << lines.mid(2)
+                                      << QStringList{"Padaria", "Ltda."};
+    }
+    void customerReceipt()
+    {
+        QFETCH(Payment, payment);
+        QFETCH(ShopNames, names);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        for (const PageFormat &format : {PageFormat::a4(), PageFormat::roll80()}) {
+            const PdfProbe pdf(PaymentDocuments::customerReceipt(payment, names, format));
+            QCOMPARE(pdf.pageCount(), 1);
+            // Top to bottom, in this order.
+            const QString text = bare(pdf.text(0));
+            qsizetype at = 0;
+            for (const QString &line : expected) {
+                const qsizetype found = text.indexOf(bare(line), at);
+                QVERIFY2(found >= 0, qPrintable(line + QStringLiteral(" in ") + pdf.text(0)));
+                at = found;
+            }
+            for (const QString &line : absent)
+                QVERIFY2(!pdf.text(0).contains(line), qPrintable(line));
+            QVERIFY(!PdfProbe::bounds(pdf.render(0, 1), isDivider).isEmpty());
+        }
+    }
+
+    // On a roll every document is one page as long as its content, inside 3 mm of the
+    // printable width, with its texts.
+    void rollLayout_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<PageFormat>("format");
+        QTest::addColumn<QStringList>("texts");
+        // The long date on one line: shrunk to fit 66 mm, but at 7 points it is wider than
+        // 42 mm and wraps.
+        QTest::addColumn<bool>("dateOnOneLine");
+        const QStringList receipt{"https://127.0.0.1:8443/pay/1044", "Valor: R$ 25,90"};
+        const QStringList statement{"Comprovantes de pagamentos", "Domingo, 1 de dezembro de 2024 - 09:00",
+                                    "Valor: R$ 24,50"};
+        const QStringList customer{"Padaria Pão Dourado", "Domingo, 13 de dezembro de 2026 - 14:05",
+                                   "Tarvo · Pagamentos PIX"};
+        for (const auto &[name, format] : {std::pair{"80 mm", PageFormat::roll80()}, {"58 mm", PageFormat::roll58()}}) {
+            const bool wide = format == PageFormat::roll80();
+            QTest::addRow("receipt on %s", name) << "receipt" << format << receipt << true;
+            QTest::addRow("statement on %s", name) << "statement" << format << statement << wide;
+            QTest::addRow("customer's receipt on %s", name) << "customer" << format << customer << wide;
+        }
+    }
+    void rollLayout()
+    {
+        QFETCH(QString, which);
+        QFETCH(PageFormat, format);
+        QFETCH(QStringList, texts);
+        Payment payment = paidCharge();
+        payment.pixCode = QString::fromLatin1(brCode());
+        const PdfProbe pdf(document(which, payment, format));
+        QCOMPARE(pdf.pageCount(), 1);
+        const QSizeF size = pdf.pageSize(0);
+        QVERIFY(qAbs(size.width() - format.width) < 0.01);
+        QVERIFY2(size.height() < 500, qPrintable(QString::number(size.height())));
+        const QString text = bare(pdf.text(0));
+        for (const QString &line : texts)
+            QVERIFY2(text.contains(bare(line)), qPrintable(line + QStringLiteral(" in ") + pdf.text(0)));
+
+        QFETCH(bool, dateOnOneLine);
+        if (which != QStringLiteral("receipt")) {
+            const QString date = squeezed(texts.at(1));
+            const QStringList lines =
+                pdf.text(0).split(QRegularExpression(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]")));
+            const bool oneLine = std::any_of(lines.begin(), lines.end(),
+                                             [&](const QString &line) { return squeezed(line).contains(date); });
+            QCOMPARE(oneLine, dateOnOneLine);
+        }
+
+        const double mm = 72 / 25.4;
+        const double side = (format.width - format.printableWidth()) / 2 + 3 * mm;
+        const QImage page = pdf.render(0, 4);
+        const QRect ink = PdfProbe::bounds(page, [](const QColor &c) { return c.lightness() < 250; });
+        QVERIFY2(ink.left() / 4.0 >= side - 0.5, qPrintable(QString::number(ink.left() / 4.0)));
+        QVERIFY2(ink.right() / 4.0 <= format.width - side + 0.5, qPrintable(QString::number(ink.right() / 4.0)));
+        QVERIFY(ink.top() / 4.0 >= 3 * mm - 0.5);
+        // As long as its content: 3 mm under the last ink, give or take a line's leading.
+        QVERIFY2(size.height() - ink.bottom() / 4.0 <= 3 * mm + 6,
+                 qPrintable(QString::number(size.height() - ink.bottom() / 4.0)));
+    }
+
+    // Drawn from the Pix code, not from the picture (here of another code): vector squares
+    // that decode at a printer's resolutions.
+    void qrCodeFromThePixCode_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<PageFormat>("format");
+        QTest::addColumn<int>("dpi");
+        for (const int dpi : {100, 203, 300}) {
+            QTest::addRow("receipt on A4 at %d dpi", dpi) << "receipt" << PageFormat::a4() << dpi;
+            QTest::addRow("receipt on 58 mm at %d dpi", dpi) << "receipt" << PageFormat::roll58() << dpi;
+            QTest::addRow("customer's receipt on 80 mm at %d dpi", dpi) << "customer" << PageFormat::roll80() << dpi;
+            QTest::addRow("customer's receipt on 58 mm at %d dpi", dpi) << "customer" << PageFormat::roll58() << dpi;
+        }
+    }
+    void qrCodeFromThePixCode()
+    {
+        QFETCH(QString, which);
+        QFETCH(PageFormat, format);
+        QFETCH(int, dpi);
+        Payment payment = paidCharge();
+        payment.pixCode = QString::fromLatin1(brCode());
+        payment.qrCodeBase64 = QString::fromLatin1(sandbox::QrImage::png(otherBrCode()).toBase64());
+        const QByteArray pdf = document(which, payment, format);
+        QVERIFY(!holdsPicture(pdf));
+        const QImage page = rendered(pdf, dpi);
+        QVERIFY(!page.isNull());
+        QCOMPARE(readQrCodeText(page), payment.pixCode);
+    }
+
+    // Without a Pix code the server's picture is drawn, as it is.
+    void qrCodeFromThePicture()
+    {
+        Payment payment = paidCharge();
+        payment.qrCodeBase64 = QString::fromLatin1(sandbox::QrImage::png(otherBrCode()).toBase64());
+        const QByteArray pdf = PaymentDocuments::customerReceipt(payment, shop, PageFormat::a4());
+        QVERIFY(holdsPicture(pdf));
+        QCOMPARE(readQrCodeText(rendered(pdf, 150)), std::optional<QString>(QString::fromLatin1(otherBrCode())));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "format/WordFormat.h"
 #include "navigation/FlowRunner.h"
 #include "payments/PaymentDocuments.h"
+#include "print/PrintPreviewSession.h"
 #include "print/QtPrintService.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -46,6 +48,8 @@ struct JobState {
     std::exception_ptr error;
     // Throws from the layout of this number (1 = the first), when set.
     int failAt = 0;
+    // Where the job said the PDF was saved.
+    QString savedTo;
 };
 
 QCoro::Task<> runJob(PrintService *service, PrintJob job, std::shared_ptr<JobState> state)
@@ -100,6 +104,7 @@ class TestPrintPreview : public QObject {
         job.name = QStringLiteral("Document");
         job.format = PageFormat::a4();
         job.fileName = QStringLiteral("comprovantes.pdf");
+        job.saved = [state](const QString &path) { state->savedTo = path; };
         job.layout = [state, payments](const PageFormat &format) {
             state->formats << format;
             if (state->failAt == state->formats.size())
@@ -187,6 +192,8 @@ private Q_SLOTS:
         preview()->updatePreview();
         QTRY_COMPARE(state->formats.size(), 3);
         QCOMPARE(state->formats.last(), PageFormat::letter().landscape());
+        QCOMPARE(dialog()->findChild<QComboBox *>(QStringLiteral("paperChoice"))->currentText(),
+                 QStringLiteral("Carta"));
         const PdfProbe pdf(state->lastPdf);
         QCOMPARE(pdf.pageSize(0), QSizeF(792, 612));
 
@@ -218,8 +225,9 @@ private Q_SLOTS:
         QVERIFY(!state->error);
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        // The very bytes of the layout on show: the landscape one.
+        // The very bytes of the layout on show: the landscape one. The job is told where.
         QCOMPARE(saved.readAll(), state->lastPdf);
+        QCOMPARE(state->savedTo, path);
         const QSizeF saved0 = PdfProbe(state->lastPdf).pageSize(0);
         QVERIFY(qAbs(saved0.width() - 841.89) < 0.01 && qAbs(saved0.height() - 595.28) < 0.01);
     }
@@ -320,6 +328,83 @@ private Q_SLOTS:
         m_window.reset();
         QTRY_VERIFY(state->done);
         QVERIFY(!state->error);
+    }
+    // A failed write says why, and the job is not told the PDF was saved.
+    void savePdfFails()
+    {
+        const auto state = start();
+        QTest::mouseClick(dialog()->findChild<QPushButton *>(QStringLiteral("savePdfButton")), Qt::LeftButton);
+        QFileDialog *files = nullptr;
+        QTRY_VERIFY((files = dialog()->findChild<QFileDialog *>(QStringLiteral("savePdfDialog"))));
+        const QString path = m_dir.filePath(QStringLiteral("sem-pasta/salvo.pdf"));
+        files->selectFile(path);
+        static_cast<QDialog *>(files)->accept();
+        QMessageBox *message = nullptr;
+        QTRY_VERIFY((message = dialog()->findChild<QMessageBox *>(QStringLiteral("printMessage"))));
+        QVERIFY2(message->text().startsWith(QStringLiteral("Não foi possível salvar o PDF em ")),
+                 qPrintable(message->text()));
+        QVERIFY(message->text().contains(QStringLiteral("sem-pasta")));
+        QVERIFY(state->savedTo.isEmpty());
+        QVERIFY(!state->done);
+        dialog()->reject();
+        QTRY_VERIFY(state->done);
+    }
+
+    // "Papel" offers the sheets and both rolls; a roll lays the document out once for its
+    // width, on a sheet of paper as long as the document.
+    void rollPaper_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<PageFormat>("roll");
+        QTest::newRow("80 mm") << 2 << PageFormat::roll80();
+        QTest::newRow("58 mm") << 3 << PageFormat::roll58();
+    }
+    void rollPaper()
+    {
+        QFETCH(int, choice);
+        QFETCH(PageFormat, roll);
+        const auto state = start();
+        auto *paper = dialog()->findChild<QComboBox *>(QStringLiteral("paperChoice"));
+        QVERIFY(paper && paper->isVisible());
+        QStringList names;
+        for (int i = 0; i < paper->count(); ++i)
+            names << paper->itemText(i);
+        QCOMPARE(names, (QStringList{"A4", "Carta", "Bobina 80 mm", "Bobina 58 mm"}));
+        QCOMPARE(paper->currentIndex(), 0);
+
+        paper->setCurrentIndex(choice);
+        Q_EMIT paper->activated(choice);
+        QTRY_COMPARE(state->formats.size(), 2);
+        QVERIFY(state->formats.last().sameLayout(roll));
+        QCOMPARE(preview()->pageCount(), 1);
+        const QSizeF page = PdfProbe(state->lastPdf).pageSize(0);
+        QVERIFY(qAbs(page.width() - roll.width) < 0.01);
+        // The printer's paper follows the document's length; painting again on it is no new layout.
+        const PageFormat sheet = PageFormat::fromPageLayout(dialog()->printer()->pageLayout());
+        QVERIFY2(qAbs(sheet.height - page.height()) < 0.02, qPrintable(QString::number(sheet.height)));
+        preview()->updatePreview();
+        QCoreApplication::processEvents();
+        QCOMPARE(state->formats.size(), 2);
+        dialog()->reject();
+        QTRY_VERIFY(state->done);
+    }
+
+    void startingFormat_data()
+    {
+        QTest::addColumn<QPageSize>("printerPaper");
+        QTest::addColumn<PageFormat>("expected");
+        QTest::newRow("no printer") << QPageSize() << PageFormat::a4();
+        QTest::newRow("A4 printer") << QPageSize(QPageSize::A4) << PageFormat::a4();
+        QTest::newRow("4 inch labels") << QPageSize(QSizeF(101.6, 152.4), QPageSize::Millimeter) << PageFormat::a4();
+        QTest::newRow("80 mm roll") << QPageSize(QSizeF(80, 297), QPageSize::Millimeter) << PageFormat::roll80();
+        QTest::newRow("72 mm roll") << QPageSize(QSizeF(72, 3276), QPageSize::Millimeter) << PageFormat::roll80();
+        QTest::newRow("58 mm roll") << QPageSize(QSizeF(58, 210), QPageSize::Millimeter) << PageFormat::roll58();
+    }
+    void startingFormat()
+    {
+        QFETCH(QPageSize, printerPaper);
+        QFETCH(PageFormat, expected);
+        QCOMPARE(PrintPreviewSession::startingFormat(printerPaper, PageFormat::a4()), expected);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/dialogs/FlowGuard.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/NoticeBanner.h"
 #include "ui/widgets/ShrinkLabel.h"
 
 #include <QBuffer>
@@ -91,6 +92,15 @@ class TestReceiptFlows : public QObject {
         return names;
     }
     QCoro::Task<> receipt() { return buildPaymentReceipt(QPointer<QWidget>(m_valueArea.data()), newCharge()); }
+    // One of the three print flows, by name.
+    QCoro::Task<> print(const QString &document)
+    {
+        if (document == QStringLiteral("statement"))
+            return buildPaymentComprovant(approvedCharges(3));
+        if (document == QStringLiteral("customer's receipt"))
+            return buildCustomerReceipt(approvedCharges(1).first());
+        return receipt();
+    }
 
 private Q_SLOTS:
     void initTestCase() { registerApplicationFonts(); }
@@ -175,21 +185,20 @@ private Q_SLOTS:
     // However the job ends, the loading dialog does not stay behind; a failure is explained.
     void loadingDialogGone_data()
     {
-        QTest::addColumn<bool>("statement");
+        QTest::addColumn<QString>("document");
         QTest::addColumn<bool>("asksForLayout");
         QTest::addColumn<QString>("failure");
-        for (const bool statement : {false, true}) {
-            const char *doc = statement ? "statement" : "receipt";
-            QTest::addRow("%s, laid out", doc) << statement << true << QString();
-            QTest::addRow("%s, never laid out", doc) << statement << false << QString();
-            QTest::addRow("%s, failed", doc) << statement << true << QStringLiteral("A impressora está desligada.");
+        for (const char *doc : {"receipt", "statement", "customer's receipt"}) {
+            QTest::addRow("%s, laid out", doc) << doc << true << QString();
+            QTest::addRow("%s, never laid out", doc) << doc << false << QString();
+            QTest::addRow("%s, failed", doc) << doc << true << QStringLiteral("A impressora está desligada.");
             QTest::addRow("%s, failed before any layout", doc)
-                << statement << false << QStringLiteral("O sistema de impressão não respondeu.");
+                << doc << false << QStringLiteral("O sistema de impressão não respondeu.");
         }
     }
     void loadingDialogGone()
     {
-        QFETCH(bool, statement);
+        QFETCH(QString, document);
         QFETCH(bool, asksForLayout);
         QFETCH(QString, failure);
         if (!asksForLayout)
@@ -197,7 +206,7 @@ private Q_SLOTS:
         if (!failure.isEmpty())
             m_printer->setFailure(failure);
 
-        const auto done = start(statement ? buildPaymentComprovant(approvedCharges(3)) : receipt());
+        const auto done = start(print(document));
         QTRY_VERIFY(*done);
         QTRY_COMPARE(m_printer->openJobs(), 0);
         QCOMPARE(m_printer->jobs().size(), 1);
@@ -209,6 +218,27 @@ private Q_SLOTS:
             QCOMPARE(dialogText(*m_host->navigator(), "alertTitle"), QStringLiteral("Não foi possível imprimir"));
             QCOMPARE(dialogText(*m_host->navigator(), "alertSubtitle"), failure);
         }
+    }
+
+    // Once the operator saved the document, the window says where.
+    void savedNotice_data()
+    {
+        QTest::addColumn<QString>("document");
+        for (const char *doc : {"receipt", "statement", "customer's receipt"})
+            QTest::newRow(doc) << doc;
+    }
+    void savedNotice()
+    {
+        QFETCH(QString, document);
+        const auto done = start(print(document));
+        QTRY_VERIFY(*done);
+        QTRY_COMPARE(m_printer->openJobs(), 0);
+        const auto &job = m_printer->jobs().first();
+        QVERIFY(job.request.saved);
+        job.request.saved(QStringLiteral("/home/caixa/Documentos/comprovante.pdf"));
+        auto *notice = m_host->navigator()->host()->findChild<NoticeBanner *>();
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("PDF salvo em /home/caixa/Documentos/comprovante.pdf"));
     }
 
     // The loading dialog closes at the first layout, or else when the job ends. The receipt

@@ -6,13 +6,17 @@
 
 #include "platform/PlatformServices.h"
 #include "platform/RecordingPrintService.h"
+#include "qrcode/QrCodeText.h"
 #include "sandbox/QrImage.h"
 #include "sandbox/SandboxServer.h"
+#include "screens/payment/PaymentConfirmed.h"
 #include "screens/payment/PaymentPage.h"
 #include "screens/payment/ReceiptPrintButton.h"
 #include "server/ServerSettings.h"
 #include "ui/theme/AppFonts.h"
+#include "ui/widgets/ButtonBase.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QHash>
 #include <QTest>
@@ -57,14 +61,18 @@ class TestReceiptPrintButton : public QObject {
     PlatformServices m_services;
     RecordingPrintService *m_printer = nullptr;
 
-    PaymentPage *openNewCharge()
+    PaymentPage *openNewCharge(std::shared_ptr<Payment> payment = {})
     {
         // The view asks for the charge as it is made, with the signed-in code: host first.
         m_host = std::make_unique<GuiHost>(QSize(800, 600));
         m_host->user().accessCode = QStringLiteral("PADARIA123");
+        m_host->user().posName = QStringLiteral("Padaria Pão Dourado");
+        m_host->user().tradeName = QStringLiteral("Pão Dourado Ltda.");
         m_host->navigator()->setServices(&m_services);
-        auto payment = std::make_shared<Payment>();
-        payment->value = QStringLiteral("R$\u00A012,50");
+        if (!payment) {
+            payment = std::make_shared<Payment>();
+            payment->value = QStringLiteral("R$\u00A012,50");
+        }
         auto *view = new PaymentPage(payment);
         m_host->setPage(view);
         return m_host->show() ? view : nullptr;
@@ -149,6 +157,69 @@ private Q_SLOTS:
         const PdfProbe pdf(printedReceipt());
         QCOMPARE(pdf.pageCount(), 1);
         QVERIFY(pdf.text(0).contains(QStringLiteral("QR Code indisponível")));
+    }
+    // "Imprimir comprovante" under "OK" on a paid charge: found paid on screen, or opened
+    // from the history. The customer's receipt names the point of sale and the charge; the
+    // QR code is drawn from the code the screen read from the picture, not from the picture.
+    void printsTheCustomersReceipt_data()
+    {
+        QTest::addColumn<bool>("foundPaid");
+        QTest::newRow("found paid") << true;
+        QTest::newRow("opened from the history") << false;
+    }
+    void printsTheCustomersReceipt()
+    {
+        QFETCH(bool, foundPaid);
+        PaymentPage *view = nullptr;
+        if (foundPaid) {
+            view = openNewCharge();
+            QVERIFY(view);
+            QTRY_COMPARE(view->result()->view(), FutureBuilderRespost::View::Child);
+            view->onPaymentFinished();
+        } else {
+            auto paid = std::make_shared<Payment>();
+            paid->id = 1044;
+            paid->status = QStringLiteral("approved");
+            paid->value = QStringLiteral("R$\u00A025,90");
+            paid->createdAt = QDateTime(QDate(2026, 12, 13), QTime(14, 5));
+            view = openNewCharge(paid);
+            QVERIFY(view);
+        }
+        auto *confirmed = view->findChild<PaymentConfirmed *>();
+        QVERIFY(confirmed && confirmed->printButton());
+        QTRY_VERIFY(confirmed->printButton()->isVisible());
+        QCOMPARE(confirmed->printButton()->text(), QStringLiteral("Imprimir comprovante"));
+        // Under "OK", after it in the keyboard's order; "OK" keeps the focus of a charge found paid.
+        QVERIFY(confirmed->printButton()->y() > confirmed->okButton()->y());
+        if (foundPaid)
+            QTRY_VERIFY(confirmed->okButton()->hasFocus());
+        else
+            confirmed->okButton()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(confirmed->printButton()->hasFocus());
+        QVERIFY(!view->printButton()->isVisible());
+
+        QTest::mouseClick(confirmed->printButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_printer->jobs().size(), 1);
+        QTRY_COMPARE(m_printer->openJobs(), 0);
+        QTRY_COMPARE(m_host->navigator()->dialogCount(), 0);
+        QCOMPARE(m_printer->jobs().first().request.name, QStringLiteral("Document"));
+        const QByteArray bytes = printedReceipt();
+        const PdfProbe pdf(bytes);
+        QCOMPARE(pdf.pageCount(), 1);
+        const QString text = squeezed(pdf.text(0));
+        for (const QString &line :
+             {QStringLiteral("Padaria Pão Dourado"), QStringLiteral("Pão Dourado Ltda."),
+              QStringLiteral("Comprovante de pagamento Pix"), QStringLiteral("Número: %1").arg(*view->payment()->id),
+              QStringLiteral("Status: Aprovado")})
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in ") + text));
+        QVERIFY(!text.contains(QStringLiteral("Não informada")));
+        if (foundPaid) {
+            const Payment &charge = *view->payment();
+            QVERIFY(charge.pixCode && !charge.pixCode->isEmpty());
+            QVERIFY(!bytes.contains("/Subtype /Image"));
+            QCOMPARE(readQrCodeText(pdf.render(0, 3)), charge.pixCode);
+        }
     }
 };
 

@@ -3,9 +3,11 @@
 #include "ui/accessible/Accessible.h"
 
 #include "navigation/Navigator.h"
+#include "ui/theme/AppFonts.h"
 #include "ui/theme/MyThemes.h"
 #include "ui/theme/ScreenSize.h"
 #include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/IconLabel.h"
 #include "ui/widgets/ShrinkLabel.h"
 #include "ui/window/WindowResizeWatcher.h"
 
@@ -15,7 +17,7 @@
 
 #include <cmath>
 
-PaymentConfirmed::PaymentConfirmed(std::function<void()> onOk, QWidget *parent)
+PaymentConfirmed::PaymentConfirmed(std::function<void()> onOk, std::function<void()> onPrint, QWidget *parent)
     : QWidget(parent)
     , m_movie(new QMovie(QStringLiteral(":/assets/images/check_box.gif"), QByteArray(), this))
     , m_check(new QLabel)
@@ -56,6 +58,21 @@ PaymentConfirmed::PaymentConfirmed(std::function<void()> onOk, QWidget *parent)
     column->addWidget(m_text);
     column->addSpacing(20);
     column->addWidget(m_ok, 0, Qt::AlignHCenter);
+    if (onPrint) {
+        m_print = new ButtonBase({
+            .text = QStringLiteral("Imprimir comprovante"),
+            .onPressed = std::move(onPrint),
+            .leadingIcon = new IconLabel(MaterialIcons::print, 22, theme.primaryColor()),
+            .height = 45,
+            .color = Qt::white,
+            .textColor = theme.primaryColor(),
+        });
+        m_print->setObjectName(QStringLiteral("confirmedPrintButton"));
+        m_print->setAccessibleName(QStringLiteral("Imprimir comprovante"));
+        column->addSpacing(10);
+        column->addWidget(m_print, 0, Qt::AlignHCenter);
+        setTabOrder(m_ok, m_print);
+    }
 
     new WindowResizeWatcher(this, [this] { resizeParts(); });
     resizeParts();
@@ -72,6 +89,9 @@ void PaymentConfirmed::resizeParts()
     m_text->setTextStyle(MyThemes::of().title1().withSize(std::max(12.0, std::round(h * textFraction))));
     m_text->setMinimumHeight(QFontMetrics(m_text->textStyle().font()).height());
     m_ok->setFixedWidth(int(std::lround(std::min(500.0, w * (w > 700 ? 0.15 : 0.50)))));
+    // Its text is longer than "OK": as wide as "OK" at least, and wide enough for the text.
+    if (m_print)
+        m_print->setFixedWidth(std::max(m_ok->width(), m_print->sizeHint().width()));
 }
 
 void PaymentConfirmed::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include "model/User.h"
 #include "navigation/Navigator.h"
 #include "payments/PaymentController.h"
+#include "payments/ReceiptController.h"
 #include "platform/ClipboardShareService.h"
 #include "platform/PlatformServices.h"
 #include "screens/customer/CustomerFeed.h"
@@ -187,6 +188,9 @@ void PaymentPage::rebuild()
 
     if (!payment.status) {
         m_qrCode = new QrCodeImage(payment.qrCodeBase64);
+        // Read once, here: the documents draw the code from this text.
+        if (!m_qrCode->pixCode().isEmpty())
+            m_payment->pixCode = m_qrCode->pixCode();
         if (m_qrCode->state() == QrCodeImage::State::Shown)
             m_qrCode->setAccessibleName(QStringLiteral("QR code Pix de ") + payment.value.value_or(QString()));
         column->addWidget(m_qrCode, 0, Qt::AlignHCenter);
@@ -194,7 +198,9 @@ void PaymentPage::rebuild()
         m_qrCode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         resizeQrArea();
     } else if (*payment.status == approved) {
-        column->addWidget(new PaymentConfirmed(m_onBack));
+        // The customer's receipt of the charge as it is now (paid, its Pix code read).
+        column->addWidget(new PaymentConfirmed(
+            m_onBack, [charge = m_payment] { runGuarded([paid = *charge] { return buildCustomerReceipt(paid); }); }));
     } else {
         column->addWidget(new PaymentNotMade);
     }
@@ -290,6 +296,10 @@ void PaymentPage::onPaymentFinished()
 {
     const bool shownToCustomer = !m_payment->status;
     m_payment->status = approved;
+    // The server dates a charge only in its history: one made here is dated as found paid,
+    // for its receipt.
+    if (!m_payment->createdAt)
+        m_payment->createdAt = QDateTime::currentDateTime();
     if (shownToCustomer)
         CustomerFeed::current().chargePaid(m_payment.get());
     rebuild();
