@@ -1,5 +1,6 @@
 #include "screens/history/ComprovantPrintButton.h"
 
+#include "ui/paint/FocusRing.h"
 #include "ui/widgets/ButtonKeys.h"
 
 #include "payments/ReceiptController.h"
@@ -71,10 +72,12 @@ void ComprovantPrintButton::paintEvent(QPaintEvent *)
         fill = fill.lighter(180);
     else if (isDown())
         fill = fill.lighter(140);
-    else if (underMouse() || hasFocus())
+    else if (underMouse())
         fill = fill.lighter(125);
     p.setBrush(fill);
     p.drawEllipse(circle);
+    if (hasFocus())
+        FocusRing::paint(p, circle, -1, Qt::white);
     p.setFont(MaterialIcons::font(26));
     p.setPen(Qt::white);
     p.drawText(circle, Qt::AlignCenter, MaterialIcons::text(MaterialIcons::print));
