@@ -23,13 +23,23 @@ ChoiceRow::ChoiceRow(const QString &text, QWidget *parent)
     setAutoExclusive(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize ChoiceRow::sizeHint() const
 {
     const QFontMetrics metrics(MyThemes::of().subtitle1().font());
     return {metrics.horizontalAdvance(text()) + 48, std::max(40, metrics.height() + 16)};
+}
+
+int ChoiceRow::heightForWidth(int width) const
+{
+    const QFontMetrics metrics(MyThemes::of().subtitle1().font());
+    const QRect text =
+        metrics.boundingRect(QRect(0, 0, std::max(1, width - 48), 10'000), Qt::TextWordWrap, this->text());
+    return std::max(40, text.height() + 16);
 }
 
 void ChoiceRow::keyPressEvent(QKeyEvent *event)
@@ -71,8 +81,7 @@ void ChoiceRow::paintEvent(QPaintEvent *)
     }
     p.setFont(theme.subtitle1().font());
     p.setPen(isEnabled() ? theme.primaryText() : QColor(0x80, 0x80, 0x88));
-    p.drawText(QRect(40, 0, width() - 48, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), Qt::ElideRight, width() - 48));
+    p.drawText(QRect(40, 0, width() - 48, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
 }
 
 QString CustomerDisplayDialog::screenLabel(const QString &name, QSize size)
