@@ -1,10 +1,14 @@
 #pragma once
 // What every benchmark program reports: lines "@ name value" that scripts/bench gathers
 // over several runs into medians, minima and maxima.
+#include <QEventLoop>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <ctime>
@@ -22,6 +26,23 @@ inline qint64 monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The CPU time (user and system) this process has used so far, in seconds.
+inline double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop for `ms` milliseconds.
+inline void spinEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A field of a process's /proc status, in kB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.

@@ -21,19 +21,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // A tick source that never ticks: the view as it is once the countdown is over.
 class StoppedTicks final : public TickSource {
 public:
@@ -41,13 +31,6 @@ public:
     void stop() override {}
     [[nodiscard]] bool isActive() const override { return false; }
 };
-
-void waitFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // Shows the view for `payment` for `seconds` and gives the CPU seconds it took.
 double run(const Payment &payment, int seconds, bool ticking, int *checks)
@@ -67,13 +50,13 @@ double run(const Payment &payment, int seconds, bool ticking, int *checks)
         {RouteDefinition{QStringLiteral("/bench"), [view](const RouteContext &) { return view; }, {}, {}}});
     navigator.offAllNamed(QStringLiteral("/bench"));
     window.show();
-    waitFor(1000); // first layout and paints out of the figure
+    bench::spinEvents(1000); // first layout and paints out of the figure
     if (checks && view->verification())
         QObject::connect(view->verification(), &PaymentConfirmVerification::automaticCheckStarted,
                          [checks] { ++*checks; });
-    const double before = cpuSeconds();
-    waitFor(seconds * 1000);
-    return cpuSeconds() - before;
+    const double before = bench::cpuSeconds();
+    bench::spinEvents(seconds * 1000);
+    return bench::cpuSeconds() - before;
 }
 } // namespace
 

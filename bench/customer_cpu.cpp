@@ -25,36 +25,19 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void waitFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Waits up to `ms` for `done`, looking every 20 ms.
 template <typename Done> bool waitUntil(int ms, Done done)
 {
     for (int waited = 0; !done(); waited += 20) {
         if (waited >= ms)
             return false;
-        waitFor(20);
+        bench::spinEvents(20);
     }
     return true;
 }
@@ -102,10 +85,10 @@ double run(int seconds, bool display)
     });
     if (!shown)
         return -1;
-    waitFor(1000); // first layouts and paints out of the figure
-    const double before = cpuSeconds();
-    waitFor(seconds * 1000);
-    const double spent = cpuSeconds() - before;
+    bench::spinEvents(1000); // first layouts and paints out of the figure
+    const double before = bench::cpuSeconds();
+    bench::spinEvents(seconds * 1000);
+    const double spent = bench::cpuSeconds() - before;
     if (customer && CustomerFeed::current().scene().phase != CustomerScene::Phase::Charging)
         return -1; // the display no longer showed the countdown
     return spent;

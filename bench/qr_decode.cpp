@@ -12,6 +12,8 @@
 #include "camera/QrFrameDecoder.h"
 #include "camera/VideoFrames.h"
 
+#include "BenchReport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,28 +22,11 @@
 #include <QTimer>
 #include <QVideoSink>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void waitFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // The phone held further away and at a slant, in a grainy picture: a harder read.
 QImage hardPicture()
 {
@@ -118,14 +103,14 @@ double scanningCpu(int seconds, bool feed, bool decode, quint64 *decoded, quint6
                      [&] { view.videoSink()->setVideoFrame(VideoFrames::copy(frame)); });
     if (feed)
         camera.start();
-    waitFor(1000);
+    bench::spinEvents(1000);
     const quint64 takenBefore = view.decoder()->takenFrames();
     const quint64 droppedBefore = view.decoder()->droppedFrames();
     QElapsedTimer wall;
     wall.start();
-    const double before = cpuSeconds();
-    waitFor(seconds * 1000);
-    const double cpu = cpuSeconds() - before;
+    const double before = bench::cpuSeconds();
+    bench::spinEvents(seconds * 1000);
+    const double cpu = bench::cpuSeconds() - before;
     *decoded = view.decoder()->takenFrames() - takenBefore;
     *dropped = view.decoder()->droppedFrames() - droppedBefore;
     return 100.0 * cpu / (double(wall.elapsed()) / 1000.0);

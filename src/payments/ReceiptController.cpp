@@ -66,6 +66,18 @@ void tell(const OperatorMessage &message)
     runDetached(alertMessage(message.title, message.text), {});
 }
 
+// The print service a document goes to; null without a window, or (telling the operator so)
+// without a print service.
+PrintService *printServiceOrSay(Navigator *navigator)
+{
+    if (!navigator)
+        return nullptr;
+    PrintService *service = printService(navigator);
+    if (!service)
+        tell(noPrintService());
+    return service;
+}
+
 // The picture without the even margin around what is drawn on it: the area may be wider
 // than the label (it spans the view), and the receipt's small box is for the label itself.
 QImage trimmed(const QImage &picture)
@@ -144,13 +156,9 @@ QCoro::Task<> followReceiptJob(QCoro::Task<> job, std::shared_ptr<LoadingDialog>
 QCoro::Task<> implementBuildPaymentReceipt(QPointer<QWidget> valueLabelArea, Payment payment)
 {
     QPointer<Navigator> navigator(Navigator::global());
-    if (!navigator)
+    PrintService *service = printServiceOrSay(navigator);
+    if (!service)
         co_return;
-    PrintService *service = printService(navigator);
-    if (!service) {
-        tell(noPrintService());
-        co_return;
-    }
 
     auto loading = std::make_shared<LoadingDialog>(loadingAlert(QStringLiteral("Carregando...")));
     try {
@@ -178,13 +186,9 @@ QCoro::Task<> implementBuildPaymentReceipt(QPointer<QWidget> valueLabelArea, Pay
 QCoro::Task<> implementBuildPaymentComprovant(QList<Payment> payments)
 {
     QPointer<Navigator> navigator(Navigator::global());
-    if (!navigator)
+    PrintService *service = printServiceOrSay(navigator);
+    if (!service)
         co_return;
-    PrintService *service = printService(navigator);
-    if (!service) {
-        tell(noPrintService());
-        co_return;
-    }
 
     auto loading = std::make_shared<LoadingDialog>(loadingAlert(QStringLiteral("Carregando comprovantes...")));
     std::optional<OperatorMessage> failure;
@@ -221,36 +225,24 @@ QString savedNotice(const QString &path)
 QCoro::Task<> implementBuildCustomerReceipt(Payment payment)
 {
     QPointer<Navigator> navigator(Navigator::global());
-    if (!navigator)
+    PrintService *service = printServiceOrSay(navigator);
+    if (!service)
         co_return;
-    PrintService *service = printService(navigator);
-    if (!service) {
-        tell(noPrintService());
-        co_return;
-    }
 
     const User &user = navigator->user();
     const ShopNames shop{user.posName, user.tradeName};
     auto loading = std::make_shared<LoadingDialog>(loadingAlert(QStringLiteral("Carregando...")));
-    std::optional<OperatorMessage> failure;
-    try {
-        PrintJob job;
-        job.name = kJobName;
-        job.format = PageFormat::a4();
-        job.dynamicLayout = true;
-        job.fileName = payment.id ? QStringLiteral("comprovante-pix-%1.pdf").arg(*payment.id)
-                                  : QStringLiteral("comprovante-pix.pdf");
-        job.saved = noticeOnSave(navigator);
-        job.layout = [loading, payment, shop](const PageFormat &format) {
-            loading->close();
-            return PaymentDocuments::customerReceipt(payment, shop, format);
-        };
-        QCoro::Task<> printing = service->printDocument(std::move(job));
-        co_await std::move(printing);
-    } catch (...) {
-        failure = failureMessage(std::current_exception());
-    }
-    loading->close();
-    if (failure && navigator)
-        tell(*failure);
+    PrintJob job;
+    job.name = kJobName;
+    job.format = PageFormat::a4();
+    job.dynamicLayout = true;
+    job.fileName =
+        payment.id ? QStringLiteral("comprovante-pix-%1.pdf").arg(*payment.id) : QStringLiteral("comprovante-pix.pdf");
+    job.saved = noticeOnSave(navigator);
+    job.layout = [loading, payment, shop](const PageFormat &format) {
+        loading->close();
+        return PaymentDocuments::customerReceipt(payment, shop, format);
+    };
+    QCoro::Task<> following = followReceiptJob(service->printDocument(std::move(job)), loading);
+    co_await following;
 }

@@ -1,11 +1,9 @@
 // The customer display on a second screen of a two-screen offscreen platform, fed by charges
 // taken against the sandbox payment server: its layouts, the states it follows, where it
 // opens, what it keeps, its dialog, and the Pix copy-and-paste code of the operator's view.
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
-
 #include "AwaitTask.h"
 #include "EventWaits.h"
+#include "QrRead.h"
 #include "Find.h"
 #include "GuiHost.h"
 #include "SteppedTicks.h"
@@ -57,15 +55,6 @@ using Mode = CustomerDisplayChoice::Mode;
 const QString padaria = QStringLiteral("PADARIA123");
 const QString tradeName = QStringLiteral("Pão Dourado");
 const QString secondScreen = QStringLiteral("Balcão");
-
-QString readQr(const QImage &image)
-{
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const auto result = ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(),
-                                                            ZXing::ImageFormat::Lum, int(gray.bytesPerLine())),
-                                           ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
 
 QScreen *screenNamed(const QString &name)
 {

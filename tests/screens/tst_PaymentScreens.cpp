@@ -1,12 +1,10 @@
 // The payment screens driven offscreen against the sandbox payment server over verified
 // TLS: from the "Pagamentos" start view to a paid charge, the countdown's rhythm (stepped
 // by hand), the verification button, refusals, and the "/payment-page" route.
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
-
 #include "AwaitTask.h"
 #include "DialogProbe.h"
 #include "EventWaits.h"
+#include "QrRead.h"
 #include "GuiHost.h"
 #include "SandboxScript.h"
 #include "SteppedTicks.h"
@@ -70,15 +68,6 @@ public:
     }
 };
 
-// The text of a QR image, read back the way a phone would.
-QString readQr(const QImage &image)
-{
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const auto result = ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(),
-                                                            ZXing::ImageFormat::Lum, int(gray.bytesPerLine())),
-                                           ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
 } // namespace
 
 class TestPaymentScreens : public QObject {

@@ -20,6 +20,11 @@ QFont poppins(int weight, int pixels)
 QFont fitLine(const QString &text, int weight, int maxPx, int width, int minPx = 8)
 {
     int px = std::max(minPx, maxPx);
+    // Text widths grow about in proportion to the size: start from that estimate, then step
+    // down the pixel or two that hinting may still need.
+    const int widest = QFontMetrics(poppins(weight, px)).horizontalAdvance(text);
+    if (widest > width && widest > 0)
+        px = std::max(minPx, int(double(px) * width / widest));
     for (; px > minPx; --px) {
         if (QFontMetrics(poppins(weight, px)).horizontalAdvance(text) <= width)
             break;

@@ -43,12 +43,11 @@ PaymentsListView::PaymentsListView(TransactionListModel *model, const PaymentSel
     model->setSelection(selection);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &) {
-                if (m_clearingSelection || selected.isEmpty())
+                // Clearing it comes back here with nothing selected.
+                if (selected.isEmpty())
                     return;
-                m_clearingSelection = true;
                 const QModelIndex row = selected.indexes().value(0);
                 selectionModel()->clearSelection();
-                m_clearingSelection = false;
                 if (m_selectable && m_selection && m_selection->selectionMode)
                     activate(row, true);
             });

@@ -49,7 +49,6 @@ private:
     TransactionListModel *m_model;
     const PaymentSelection *m_selection;
     bool m_selectable;
-    bool m_clearingSelection = false;
     int m_keyboardRow = 0;
 };
 

@@ -220,16 +220,14 @@ void ButtonWidget::focusInEvent(QFocusEvent *event)
     // The focus shows unless a click gave it (the press shows then); a dialog that opens
     // with this button focused, or the focus coming back to it, shows it too. The window
     // becoming active again keeps what was shown.
-    if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    m_keyboardFocus = FocusRing::showsAfter(event, m_keyboardFocus);
     applyState();
     QAbstractButton::focusInEvent(event);
 }
 
 void ButtonWidget::focusOutEvent(QFocusEvent *event)
 {
-    if (event->reason() != Qt::ActiveWindowFocusReason)
-        m_keyboardFocus = false;
+    m_keyboardFocus = FocusRing::showsAfter(event, m_keyboardFocus);
     applyState();
     QAbstractButton::focusOutEvent(event);
 }

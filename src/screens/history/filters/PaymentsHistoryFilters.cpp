@@ -381,14 +381,8 @@ DateFilter::DateFilter(std::optional<QDateTime> initialDate, std::optional<QDate
 
 bool DateFilter::takeTyped(AuthTextField *field)
 {
-    if (m_taking)
-        return true;
-    m_taking = true;
     const bool initial = field == m_initial;
-    const bool taken =
-        takeTypedDate(field, initial ? m_initialDate : m_finalDate, initial ? m_onInitialChanged : m_onFinalChanged);
-    m_taking = false;
-    return taken;
+    return takeTypedDate(field, initial ? m_initialDate : m_finalDate, initial ? m_onInitialChanged : m_onFinalChanged);
 }
 
 bool DateFilter::takeTypedDates()

@@ -69,7 +69,6 @@ private:
     std::function<void(std::optional<QDateTime>)> m_onFinalChanged;
     std::optional<QDateTime> m_initialDate;
     std::optional<QDateTime> m_finalDate;
-    bool m_taking = false;
     AuthTextField *m_initial;
     AuthTextField *m_final;
     QList<ShortcutButton *> m_shortcuts;
