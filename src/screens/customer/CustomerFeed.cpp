@@ -31,11 +31,6 @@ CustomerFeed::CustomerFeed()
 
 CustomerFeed::~CustomerFeed() = default;
 
-void CustomerFeed::publish()
-{
-    Q_EMIT changed();
-}
-
 void CustomerFeed::toIdle()
 {
     m_charge = nullptr;
@@ -60,7 +55,7 @@ void CustomerFeed::signedIn(const QString &tradeName, const QString &logoUrl)
         m_scene.phase = CustomerScene::Phase::Idle;
     m_scene.tradeName = tradeName;
     m_scene.logoUrl = logoUrl;
-    publish();
+    Q_EMIT changed();
 }
 
 void CustomerFeed::signedOut()
@@ -70,7 +65,7 @@ void CustomerFeed::signedOut()
     m_charge = nullptr;
     m_paidTimer.stop();
     m_scene = CustomerScene{};
-    publish();
+    Q_EMIT changed();
 }
 
 void CustomerFeed::chargeCreating(const void *charge, const QString &valueText)
@@ -81,7 +76,7 @@ void CustomerFeed::chargeCreating(const void *charge, const QString &valueText)
     m_charge = charge;
     m_scene.phase = CustomerScene::Phase::Creating;
     m_scene.valueText = valueText;
-    publish();
+    Q_EMIT changed();
 }
 
 void CustomerFeed::chargeShown(const void *charge, const QString &valueText, const QImage &qrPicture,
@@ -100,7 +95,7 @@ void CustomerFeed::chargeShown(const void *charge, const QString &valueText, con
     m_scene.pixCode = pixCode;
     m_scene.clock = std::move(clock);
     m_scene.checksEndAt = checksEndAt;
-    publish();
+    Q_EMIT changed();
 }
 
 void CustomerFeed::checksEnded(const void *charge)
@@ -108,7 +103,7 @@ void CustomerFeed::checksEnded(const void *charge)
     if (!charge || charge != m_charge || m_scene.phase != CustomerScene::Phase::Charging)
         return;
     m_scene.phase = CustomerScene::Phase::Waiting;
-    publish();
+    Q_EMIT changed();
 }
 
 void CustomerFeed::chargePaid(const void *charge)
@@ -121,7 +116,7 @@ void CustomerFeed::chargePaid(const void *charge)
     m_scene.pixCode.clear();
     m_scene.clock = {};
     m_paidTimer.start();
-    publish();
+    Q_EMIT changed();
     Q_EMIT paymentConfirmed(valueText, m_scene.tradeName);
 }
 
@@ -130,7 +125,7 @@ void CustomerFeed::chargeLeft(const void *charge)
     if (!charge || charge != m_charge || m_scene.phase == CustomerScene::Phase::Paid)
         return;
     toIdle();
-    publish();
+    Q_EMIT changed();
 }
 
 void CustomerFeed::endConfirmation()
@@ -138,5 +133,5 @@ void CustomerFeed::endConfirmation()
     if (m_scene.phase != CustomerScene::Phase::Paid)
         return;
     toIdle();
-    publish();
+    Q_EMIT changed();
 }

@@ -80,7 +80,6 @@ Q_SIGNALS:
 
 private:
     void toIdle();
-    void publish();
 
     CustomerScene m_scene;
     const void *m_charge = nullptr;

@@ -145,7 +145,7 @@ public:
     }
 };
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
+QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget || !widget->isWidgetType())
@@ -169,7 +169,6 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new RoledWidget(widget, QAccessible::Role(role.toInt()), leaf);
     if (leaf)
         return new RoledWidget(widget, QAccessible::StaticText, true);
-    Q_UNUSED(className)
     return nullptr;
 }
 } // namespace
@@ -178,11 +177,10 @@ namespace Accessible {
 
 void install()
 {
-    static const bool installed = [] {
+    [[maybe_unused]] static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
-    Q_UNUSED(installed)
 }
 
 void setRole(QWidget *widget, QAccessible::Role role)
